@@ -1,0 +1,49 @@
+#include "driver.h"
+
+#include "message_table.h"
+#include "platform.h"
+#include "random_source.h"
+
+std::uint16_t parse_count(const char *argument)
+{
+    const char *p = argument;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    // Wrapping without an overflow check is intended: huge and negative
+    // numbers are reduced modulo 2^32 and then to the 16-bit counter.
+    std::uint32_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = value * 10u + static_cast<std::uint32_t>(*p - '0');
+    if (negative)
+        value = 0u - value;
+    return static_cast<std::uint16_t>(value);
+}
+
+void wait_seconds(std::int16_t seconds)
+{
+    const std::int64_t target = read_clock().seconds + seconds;
+    std::int64_t reading = 0;
+    while (reading < target) {
+        reading = read_clock().seconds;
+        key_waiting();
+        if (reading < target)
+            sleep_until(target);
+    }
+}
+
+int driver_main(int argc, const char *const *argv)
+{
+    seed_random(clock_seed());
+    std::uint16_t count = argc > 1 ? parse_count(argv[1]) : 1;
+    while (count != 0) {
+        --count;
+        if (!write_message(message_table[pick_message(next_random())]))
+            return 1;
+        if (count != 0)
+            wait_seconds(pause_length(next_random()));
+    }
+    return 0;
+}

@@ -1,0 +1,18 @@
+#ifndef JOKEMSG_DRIVER_H
+#define JOKEMSG_DRIVER_H
+
+#include <cstdint>
+
+// The whole run: seed, read the count, print and pause. Returns the exit
+// status: 0 when every message was written, 1 after a failed write.
+int driver_main(int argc, const char *const *argv);
+
+// The count an argument asks for. Every string gives one; there is no
+// error, and the result wraps to 16 bits.
+std::uint16_t parse_count(const char *argument);
+
+// Returns once the whole-second clock has reached the reading taken at the
+// call plus the given number of seconds.
+void wait_seconds(std::int16_t seconds);
+
+#endif

@@ -1,0 +1,35 @@
+#ifndef JOKEMSG_PLATFORM_H
+#define JOKEMSG_PLATFORM_H
+
+// What the program takes from the machine it runs on. Each platform
+// implements these in a file of its own; the tests link a fake one.
+
+#include <cstdint>
+
+struct clock_reading {
+    std::int64_t seconds;       // since 1970-01-01 00:00:00 UTC
+    std::uint16_t milliseconds; // within that second, 0 to 999
+};
+
+// One reading of the wall clock: both fields come from the same instant.
+// Never blocks. Seconds are 64 bits wide so that readings past 2038 stay
+// right.
+clock_reading read_clock();
+
+// Whether a key (or other input) is waiting. Never reads, consumes or
+// reconfigures input: whatever is waiting stays for the next reader. This
+// is also where a platform may notice the break key; nothing here changes
+// what the break key does.
+bool key_waiting();
+
+// Writes "\n", the text and "\n" as one formatted write with the
+// platform's line breaks, and flushes it so it is out before any pause.
+// On failure reports the reason on standard error and returns false.
+bool write_message(const char *text);
+
+// Gives the processor away until the whole-second clock may have reached
+// target_seconds. May return early (the caller polls the clock again), and
+// must not consume input or change what the break key does.
+void sleep_until(std::int64_t target_seconds);
+
+#endif

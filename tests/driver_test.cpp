@@ -1,0 +1,210 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "driver.h"
+#include "fake_platform.h"
+#include "message_table.h"
+#include "random_source.h"
+
+namespace {
+
+TEST(ParseCount, ConvertsEveryArgument)
+{
+    const std::pair<const char *, std::uint16_t> cases[] = {
+        {"", 0},
+        {"0", 0},
+        {"-0", 0},
+        {"abc", 0},
+        {"1", 1},
+        {"3", 3},
+        {"  +5xyz", 5},
+        {"\t7", 7},
+        {" \t \t12", 12},
+        {"-1", 65535},
+        {"40000", 40000},
+        {"65535", 65535},
+        {"65536", 0},
+        {"70000", 4464},
+        {"-70000", 61072},
+        {"4294967296", 0},
+        {"4294967297", 1},
+        {"-4294967295", 1},
+        {"123456789012", 6676},
+        {"99999999999999999999", 65535},
+        {"12abc34", 12},
+        {"7 8", 7},
+        {"+", 0},
+        {"-", 0},
+        {"+-5", 0},
+        {"--5", 0},
+        {"- 5", 0},
+        {"\n5", 0},
+        {"\v5", 0},
+        {"\r5", 0},
+        {"\xA0"
+         "5",
+         0},
+        {"\xEF\xBC\x95", 0}, // a full-width digit five
+        {"007", 7},
+    };
+    for (const auto &[argument, count] : cases)
+        EXPECT_EQ(parse_count(argument), count)
+            << "argument \"" << argument << '"';
+}
+
+TEST(ParseCount, WrapsAVeryLongNumber)
+{
+    // 10^k mod 2^32 cycles; a megabyte of nines is -1 modulo 2^32.
+    const std::string nines(1 << 20, '9');
+    EXPECT_EQ(parse_count(nines.c_str()), 65535);
+    EXPECT_EQ(parse_count(("-" + nines).c_str()), 1);
+}
+
+struct pause_case {
+    const char *name;
+    std::int16_t seconds;
+    std::deque<clock_reading> readings;
+    std::string trace;
+    std::int64_t target;
+};
+
+TEST(WaitSeconds, EndsAtTheFirstReadingAtOrPastTheTarget)
+{
+    const std::int64_t t = 1797856496;
+    const pause_case cases[] = {
+        {"second by second",
+         2,
+         {{t, 999}, {t, 999}, {t + 1, 0}, {t + 2, 0}},
+         "CCKSCKSCK",
+         t + 2},
+        {"already past on the first poll",
+         2,
+         {{t, 999}, {t + 3, 0}},
+         "CCK",
+         t + 2},
+        {"woken early within the second",
+         3,
+         {{t, 0}, {t, 1}, {t + 2, 999}, {t + 3, 0}},
+         "CCKSCKSCK",
+         t + 3},
+        {"clock set back while waiting",
+         2,
+         {{t, 0}, {t, 0}, {t - 3600, 0}, {t + 1, 0}, {t + 2, 0}},
+         "CCKSCKSCKSCK",
+         t + 2},
+        {"clock set forward while waiting",
+         11,
+         {{t, 0}, {t, 0}, {t + 86400, 0}},
+         "CCKSCK",
+         t + 11},
+        {"across the 32-bit limit",
+         2,
+         {{2147483646, 500},
+          {2147483646, 500},
+          {2147483647, 0},
+          {2147483648, 0}},
+         "CCKSCKSCK",
+         2147483648},
+        {"far past 2038",
+         5,
+         {{4102444800, 0}, {4102444800, 0}, {4102444805, 0}},
+         "CCKSCK",
+         4102444805},
+    };
+    for (const pause_case &c : cases) {
+        reset_fake(c.readings, {0, 0});
+        wait_seconds(c.seconds);
+        EXPECT_EQ(fake.trace, c.trace) << c.name;
+        EXPECT_TRUE(fake.readings.empty()) << c.name << ": ended early";
+        for (std::int64_t target : fake.sleep_targets)
+            EXPECT_EQ(target, c.target) << c.name;
+    }
+}
+
+TEST(WaitSeconds, TwoSecondsFromJustBeforeABoundaryIsLittleMoreThanOne)
+{
+    // Started at .999, the pause ends when the clock first reads the
+    // next-but-one second: 1.001 seconds later.
+    const std::int64_t t = 1797856496;
+    reset_fake({{t, 999}}, {t, 999});
+    wait_seconds(2);
+    EXPECT_EQ(fake.now.seconds, t + 2);
+    EXPECT_EQ(fake.sleep_targets, std::vector<std::int64_t>{t + 2});
+}
+
+// The seed comes from the first reading; the fake clock then stands still
+// until a pause sleeps it forward.
+void run(std::vector<const char *> argv, clock_reading start)
+{
+    reset_fake({}, start);
+    argv.insert(argv.begin(), "jokemsg");
+    EXPECT_EQ(driver_main(static_cast<int>(argv.size()), argv.data()), 0);
+}
+
+std::string framed(std::initializer_list<std::size_t> indexes)
+{
+    std::string out;
+    for (std::size_t i : indexes)
+        out += "\n" + std::string(message_table[i]) + "\n";
+    return out;
+}
+
+TEST(DriverMain, PrintsPicksAndPausesFromTheSeed)
+{
+    const std::int64_t minute = 1797856440; // 12:34:00 UTC
+    run({"2"}, {minute, 0});                // seed 0
+    EXPECT_EQ(fake.output, framed({0, 154}));
+    EXPECT_EQ(fake.trace, "CW"
+                          "C"
+                          "CKS"
+                          "CK"
+                          "W");
+    EXPECT_EQ(fake.sleep_targets, std::vector<std::int64_t>{minute + 11});
+
+    run({"2"}, {minute + 12, 345}); // seed 12345
+    EXPECT_EQ(fake.output, framed({55, 187}));
+    EXPECT_EQ(fake.sleep_targets, std::vector<std::int64_t>{minute + 12 + 6});
+}
+
+TEST(DriverMain, DrawsTwicePerMessageLessOne)
+{
+    struct count_case {
+        std::vector<const char *> arguments;
+        long messages;
+    };
+    const count_case cases[] = {
+        {{}, 1},          {{"1"}, 1},        {{"3"}, 3},     {{"3", "9"}, 3},
+        {{"  +5xyz"}, 5}, {{"\t7"}, 7},      {{"0"}, 0},     {{"-0"}, 0},
+        {{"abc"}, 0},     {{""}, 0},         {{"65536"}, 0}, {{"40000"}, 40000},
+        {{"-1"}, 65535},  {{"70000"}, 4464},
+    };
+    for (const count_case &c : cases) {
+        run(c.arguments, {1797856452, 345});
+        EXPECT_EQ(fake.messages_written, c.messages);
+        EXPECT_EQ(
+            fake.sleep_targets.size(),
+            static_cast<std::size_t>(c.messages > 0 ? c.messages - 1 : 0));
+        std::uint32_t expected_state = 12345;
+        for (long i = 0; i < 2 * c.messages - 1; ++i)
+            expected_state = expected_state * 214013u + 2531011u;
+        EXPECT_EQ(random_state, expected_state) << c.messages << " messages";
+    }
+}
+
+TEST(DriverMain, StopsAtTheFirstFailedWrite)
+{
+    for (long allowed : {0L, 1L, 2L}) {
+        reset_fake({}, {1797856440, 0});
+        fake.writes_allowed = allowed;
+        const char *argv[] = {"jokemsg", "5"};
+        EXPECT_EQ(driver_main(2, argv), 1);
+        EXPECT_EQ(fake.messages_written, allowed);
+        // Nothing follows the failed write: no pause, no further write.
+        EXPECT_EQ(fake.trace.back(), 'W');
+        EXPECT_EQ(fake.sleep_targets.size(), static_cast<std::size_t>(allowed));
+    }
+}
+
+} // namespace

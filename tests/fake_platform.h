@@ -1,0 +1,33 @@
+#ifndef JOKEMSG_FAKE_PLATFORM_H
+#define JOKEMSG_FAKE_PLATFORM_H
+
+// A scripted world for the core: the clock answers from a list of readings
+// and, once the list runs out, stands still until a sleep moves it to the
+// sleep's target. Every call into the platform is traced.
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform.h"
+
+struct fake_world {
+    std::deque<clock_reading> readings; // answered first, in order
+    clock_reading now{0, 0};            // answered once readings run out
+    long writes_allowed = -1;           // writes that succeed; -1 = all
+
+    // One letter per call: C clock, K keyboard, S sleep, W write.
+    std::string trace;
+    std::vector<std::int64_t> sleep_targets;
+    std::string output;
+    long messages_written = 0;
+};
+
+extern fake_world fake;
+
+// Starts a fresh world whose clock answers the given readings in turn.
+void reset_fake(std::deque<clock_reading> readings = {},
+                clock_reading now = {0, 0});
+
+#endif
