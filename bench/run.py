@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+"""Prints jokemsg's start-up cost, memory, CPU per pause and latency.
+
+Usage: bench/run.py [PATH-TO-JOKEMSG] [RUNS]
+
+Start-up is counted in instructions by callgrind against /bin/true, which
+is repeatable on a noisy machine. CPU and latency are real measurements,
+so each is the median of several runs.
+"""
+import math
+import os
+import pty
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+JOKEMSG = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/jokemsg")
+RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+
+
+def instructions(command):
+    with tempfile.TemporaryDirectory() as tmp:
+        out = os.path.join(tmp, "callgrind.out")
+        result = subprocess.run(
+            ["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, check=True)
+    return int(re.search(r"Collected : (\d+)", result.stderr).group(1))
+
+
+def peak_kib(command):
+    result = subprocess.run(["/usr/bin/time", "-f", "%M"] + command,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                            text=True, check=True)
+    return int(result.stderr.split()[-1])
+
+
+def spawn(stdin_kind):
+    """Starts `jokemsg 2` with the given stdin; returns (pid, pty master).
+
+    posix_spawn runs no Python in the child, so the child's CPU time is
+    jokemsg's alone. A terminal is a new pseudo-terminal, also its stdout.
+    """
+    actions = []
+    master = None
+    if stdin_kind == "terminal":
+        master, slave = pty.openpty()
+        actions = [(os.POSIX_SPAWN_DUP2, slave, fd) for fd in (0, 1, 2)]
+        actions.append((os.POSIX_SPAWN_CLOSE, master))
+    else:
+        actions.append((os.POSIX_SPAWN_OPEN, 1, "/dev/null", os.O_WRONLY, 0))
+        if stdin_kind == "/dev/null":
+            actions.append((os.POSIX_SPAWN_OPEN, 0, "/dev/null", os.O_RDONLY, 0))
+        elif stdin_kind == "closed":
+            actions.append((os.POSIX_SPAWN_CLOSE, 0))
+        else:
+            read_end, write_end = os.pipe()
+            os.write(write_end, b"waiting input\n")
+            actions += [(os.POSIX_SPAWN_DUP2, read_end, 0),
+                        (os.POSIX_SPAWN_CLOSE, write_end)]
+    pid = os.posix_spawn(JOKEMSG, [JOKEMSG, "2"], os.environ,
+                         file_actions=actions, setsid=True)
+    if stdin_kind == "terminal":
+        os.close(slave)
+    elif stdin_kind == "pipe with data":
+        os.close(read_end)
+        spawn.keep = write_end  # closed after the run, so stdin stays open
+    return pid, master
+
+
+def finish(pid, master, on_output=None):
+    """Drains the terminal, waits, returns the child's CPU seconds."""
+    if master is not None:
+        while True:
+            try:
+                chunk = os.read(master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            if on_output:
+                on_output(chunk, time.time())
+    _, _, usage = os.wait4(pid, 0)
+    if master is not None:
+        os.close(master)
+    if getattr(spawn, "keep", None) is not None:
+        os.close(spawn.keep)
+        spawn.keep = None
+    return usage.ru_utime + usage.ru_stime
+
+
+def cpu_of_one_pause(stdin_kind):
+    """CPU seconds of `jokemsg 2`, whose one pause lasts 2 to 11 seconds."""
+    return finish(*spawn(stdin_kind))
+
+
+def second_message_lateness():
+    """Milliseconds from the whole second to the second message's arrival."""
+    received = bytearray()
+    arrival = []
+
+    def on_output(chunk, now):
+        received.extend(chunk)
+        # The terminal shows each message as CR LF, text, CR LF; the
+        # second one begins after the first's two line breaks.
+        if not arrival and received.count(b"\r\n") >= 3:
+            arrival.append(now)
+
+    finish(*spawn("terminal"), on_output)
+    return (arrival[0] - math.floor(arrival[0])) * 1000
+
+
+def main():
+    true_count = instructions(["/bin/true"])
+    ours = instructions([JOKEMSG, "1"])
+    print(f"start-up instructions: jokemsg 1 {ours}, /bin/true {true_count}, "
+          f"ratio {ours / true_count:.3f} (goal <= 1.15)")
+    print(f"peak memory: jokemsg 1 {peak_kib([JOKEMSG, '1'])} KiB, "
+          f"/bin/true {peak_kib(['/bin/true'])} KiB (goal <= 1536 KiB)")
+    for kind in ["/dev/null", "pipe with data", "closed", "terminal"]:
+        runs = [cpu_of_one_pause(kind) * 1000 for _ in range(RUNS)]
+        print(f"cpu of jokemsg 2, stdin {kind}: median {statistics.median(runs):.2f} ms "
+              f"of {RUNS} runs, max {max(runs):.2f} ms (goal <= 3 ms)")
+    late = [second_message_lateness() for _ in range(RUNS)]
+    print(f"second message after the second boundary: median {statistics.median(late):.2f} ms "
+          f"of {RUNS} runs, max {max(late):.2f} ms (goal <= 1.5 ms median)")
+
+
+if __name__ == "__main__":
+    main()
