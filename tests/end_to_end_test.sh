@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Runs the built program itself. faketime fixes the clock at start, so every
+# byte of the output is known in advance. The clock then runs at its real
+# speed: a faster fake clock would let the milliseconds of the seed drift
+# with the time the program takes to start. Cases that pause run in
+# parallel instead.
+# Usage: e2e_test.sh PATH-TO-JOKEMSG
+set -u
+jokemsg=$1
+command -v faketime >/dev/null || {
+    echo "faketime is required (apt-get install faketime)"
+    exit 1
+}
+
+failures=0
+passes=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+check() { # name expected actual
+    if [ "$2" == "$3" ]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fi
+}
+
+seed_0='2026-12-21 12:34:00.000'
+seed_12345='2026-12-21 12:34:12.345'
+seed_9601='2026-12-21 12:34:09.601'
+after_2038='2040-06-01 10:20:12.345'
+m0=$'\nThis is not an error\n'
+m55=$'\nYou have just won a walk on part in the program Fantasy Island\n'
+m154=$'\nthis message has arrived too late\n'
+m187=$'\nthat was a tangential remark\n'
+m228=$'\nKilled\t1\t(/etc/init)\n'
+
+expect() { # message variables, printed as cat -A shows them
+    local name text=
+    for name in "$@"; do text+=${!name}; done
+    printf '%s' "$text" | cat -A
+}
+
+# Runs jokemsg from a fixed clock in the background; its stdout, stderr and
+# status land in $work/ID.out, .err and .status.
+start() { # id time args...
+    local id=$1 time=$2
+    shift 2
+    {
+        faketime -f "@$time" timeout 60 "$jokemsg" "$@" \
+            >"$work/$id.out" 2>"$work/$id.err"
+        echo $? >"$work/$id.status"
+    } &
+}
+
+# Checks a run started by start().
+verify() { # id name expected-messages [expected-status]
+    wait
+    check "$2: output" "$(expect $3)" "$(cat -A "$work/$1.out")"
+    check "$2: status" "${4:-0}" "$(cat "$work/$1.status")"
+    check "$2: stderr" "" "$(cat "$work/$1.err")"
+}
+
+# A reader that goes away ends the program at its next write, by SIGPIPE
+# as with other tools, not after the rest of 65535 messages.
+{
+    timeout 60 "$jokemsg" -1 2>"$work/vanished.err" | head -c 1 >"$work/first"
+    echo "${PIPESTATUS[0]}" >"$work/vanished.status"
+} &
+
+# name | clock | expected messages | arguments
+cases=$(
+    cat <<'CASES'
+no argument prints one message|seed_12345|m55|
+count 1|seed_12345|m55|1
+count 2 from seed 0|seed_0|m0 m154|2
+count 2 from seed 12345|seed_12345|m55 m187|2
+second argument ignored|seed_12345|m55 m187|2 9
+spaces and sign|seed_12345|m55 m187|'  +2xyz'
+tab then digits|seed_12345|m55 m187|$'\t2'
+tabs are printed as tabs|seed_9601|m228|1
+seed and pause after 2038|after_2038|m55 m187|2
+zero|seed_12345||0
+negative zero|seed_12345||-0
+letters|seed_12345||abc
+empty|seed_12345||''
+65536 wraps to zero|seed_12345||65536
+lone plus|seed_12345||+
+lone minus|seed_12345||-
+sign after spaces then space|seed_12345||' - 1'
+newline is not skipped|seed_12345||$'\n3'
+full-width digit|seed_12345||$'\xef\xbc\x95'
+longest argument, value 1|seed_12345|m55|"$(printf '%0131071d' 1)"
+longest argument, value 0|seed_12345||"-$(printf '%0131070d' 0)"
+CASES
+)
+n=0
+while IFS='|' read -r name clock expected args; do
+    eval "arguments=($args)"
+    start "case$n" "${!clock}" "${arguments[@]}"
+    n=$((n + 1))
+done <<<"$cases"
+
+# Whatever standard input is, the pause neither reads it nor spins on it:
+# what was waiting is still there afterwards, and a pause of 6 seconds costs
+# far less CPU than the 6 seconds a busy loop would. faketime opens a file
+# of its own, which would take the place of a closed stdin, so that case
+# runs on the real clock.
+stdin_case() { # kind
+    local TIMEFORMAT='%R %U %S'
+    case $1 in
+    pipe) printf 'typed\n' | {
+        time faketime -f "@$seed_12345" "$jokemsg" 2 >"$work/$1.out"
+        cat >"$work/$1.left"
+    } ;;
+    file) printf 'in a file\n' >"$work/input" && {
+        time faketime -f "@$seed_12345" "$jokemsg" 2 >"$work/$1.out"
+        cat >"$work/$1.left"
+    } <"$work/input" ;;
+    eof) true | { time faketime -f "@$seed_12345" "$jokemsg" 2 >"$work/$1.out"; } ;;
+    null) time faketime -f "@$seed_12345" "$jokemsg" 2 >"$work/$1.out" </dev/null ;;
+    closed) time "$jokemsg" 2 >"$work/$1.out" <&- ;;
+    esac 2>"$work/$1.time"
+}
+for kind in pipe file eof null closed; do stdin_case $kind & done
+
+n=0
+while IFS='|' read -r name clock expected args; do
+    verify "case$n" "$name" "$expected"
+    n=$((n + 1))
+done <<<"$cases"
+
+# Every byte value reaches the count conversion unchanged: only a space, a
+# tab or a plus sign in front of the 1 still gives one message. (A minus
+# sign would ask for 65535, and digits are covered above.)
+for code in $(seq 1 255); do
+    case $code in 45 | 4[89] | 5[0-7]) continue ;; esac
+    byte=$(printf "\\$(printf '%03o' "$code")")
+    [ "$code" -eq 10 ] && byte=$'\n' # lost by the command substitution
+    case $code in 9 | 32 | 43) expected=m55 ;; *) expected= ;; esac
+    faketime -f "@$seed_12345" "$jokemsg" "${byte}1" >"$work/byte.out"
+    check "byte $code before 1" "$(expect $expected)" "$(cat -A "$work/byte.out")"
+done
+
+for kind in pipe file eof null closed; do
+    read -r _ user sys <"$work/$kind.time"
+    check "stdin $kind: no busy wait (cpu ${user}+${sys} s)" yes \
+        "$(awk -v u="$user" -v s="$sys" 'BEGIN { print (u + s < 0.5) ? "yes" : "no" }')"
+    [ "$kind" = closed ] && continue
+    check "stdin $kind: output" "$(expect m55 m187)" "$(cat -A "$work/$kind.out")"
+done
+check "stdin closed: two messages" 2 "$(grep -c . "$work/closed.out")"
+check "stdin pipe: input left unread" "typed" "$(cat "$work/pipe.left")"
+check "stdin file: input left unread" "in a file" "$(cat "$work/file.left")"
+
+# Each message is out before the pause that follows it, also into a file:
+# seed 0 pauses 11 seconds after the first message. faketime runs the
+# program as a child, so the pair gets a process group of its own to be
+# stopped together.
+setsid faketime -f "@$seed_0" "$jokemsg" 2 >"$work/live" 2>/dev/null &
+pid=$!
+for _ in $(seq 50); do
+    [ -s "$work/live" ] && break
+    sleep 0.1
+done
+kill -- -"$pid"
+check "written out before the pause" "$(expect m0)" "$(cat -A "$work/live")"
+
+# A failed write ends the run at once with status 1. Seed 0 would pause
+# 11 seconds before the next message; the timeout of 5 shows that no pause
+# was taken. faketime would take the place of a closed stdout, as above.
+failed_write() { # name expected-reason full|closed
+    case $3 in
+    full) faketime -f "@$seed_0" timeout 5 "$jokemsg" 3 >/dev/full 2>"$work/err" ;;
+    closed) timeout 5 "$jokemsg" 3 >&- 2>"$work/err" ;;
+    esac
+    check "$1: status" 1 "$?"
+    check "$1: stderr" "jokemsg: write error: $2" "$(cat "$work/err")"
+}
+failed_write "full device" "No space left on device" full
+failed_write "closed stdout" "Bad file descriptor" closed
+
+check "vanished reader: status" 141 "$(cat "$work/vanished.status")"
+check "vanished reader: first byte" " 0a" "$(od -An -tx1 "$work/first")"
+check "vanished reader: stderr" "" "$(cat "$work/vanished.err")"
+
+echo "e2e: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]

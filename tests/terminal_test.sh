@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Runs the program on a real terminal, inside tmux, with a shell around it:
+# keys typed during a pause reach the shell afterwards, Ctrl-C ends the
+# program at once, and the terminal's settings are left as they were.
+# Usage: terminal_test.sh PATH-TO-JOKEMSG
+set -u
+jokemsg=$(realpath "$1")
+for tool in tmux faketime; do
+    command -v $tool >/dev/null || {
+        echo "$tool is required"
+        exit 1
+    }
+done
+# Preloaded directly rather than through the faketime wrapper, so that the
+# shell's $? and the terminal's signals belong to jokemsg itself.
+library=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$' | head -n 1)
+# Seed 0: the first message is followed by a pause of 11 seconds.
+fixed="LD_PRELOAD=$library FAKETIME='@2026-12-21 12:34:00'"
+
+failures=0
+passes=0
+work=$(mktemp -d)
+socket=jokemsg-test-$$
+finish() {
+    tmux -L "$socket" kill-server 2>/dev/null
+    # The shell inside may still be writing its last file.
+    sleep 0.2
+    rm -rf "$work"
+}
+trap finish EXIT
+
+check() { # name expected actual
+    if [ "$2" == "$3" ]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fi
+}
+
+type_line() { tmux -L "$socket" send-keys -t test "$1" Enter; }
+screen() { tmux -L "$socket" capture-pane -p -t test; }
+wait_for() { # extended regular expression on the screen, seconds
+    local _
+    for _ in $(seq $(($2 * 10))); do
+        screen | grep -q -E "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+tmux -L "$socket" -f /dev/null new-session -d -s test -x 100 -y 40 \
+    "env -i PATH=$PATH TERM=screen HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} bash --norc --noprofile"
+type_line "PS1='\$ '; cd $work; clear"
+
+# Typed during the pause: a command for the shell. It must not be taken by
+# jokemsg, and must run once jokemsg is done.
+type_line "stty -a >before; TIMEFORMAT='%U %S'; { time $fixed $jokemsg 2; } 2>cpu; stty -a >after"
+wait_for '^This is not an error$' 5
+check "first message shown" 0 $?
+type_line "touch typed-during-pause"
+wait_for '^this message has arrived too late$' 20
+check "second message after the pause" 0 $?
+for _ in $(seq 50); do
+    [ -e "$work/typed-during-pause" ] && break
+    sleep 0.1
+done
+check "typed line reached the shell" yes "$([ -e "$work/typed-during-pause" ] && echo yes)"
+check "terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
+read -r user sys <"$work/cpu"
+check "no busy wait on a terminal (cpu ${user}+${sys} s)" yes \
+    "$(awk -v u="$user" -v s="$sys" 'BEGIN { print (u + s < 0.5) ? "yes" : "no" }')"
+
+# Ctrl-C in the 11-second pause ends the program at once, with the status
+# of a process killed by SIGINT; the next message never comes. (The shell
+# drops the rest of a command line that was interrupted, so the status is
+# asked for on a line of its own.)
+type_line clear
+wait_for '^\$ ?$' 5
+type_line "stty -a >before; $fixed $jokemsg 3"
+wait_for '^This is not an error$' 5
+check "first message shown before Ctrl-C" 0 $?
+tmux -L "$socket" send-keys -t test C-c
+type_line "echo status=\$?; stty -a >after"
+wait_for '^status=' 3
+check "Ctrl-C status" "status=130" "$(screen | grep '^status=')"
+check "nothing printed after Ctrl-C" "" "$(screen | grep -F 'this message has arrived too late')"
+for _ in $(seq 50); do
+    [ -s "$work/after" ] && break
+    sleep 0.1
+done
+check "terminal settings unchanged after Ctrl-C" "$(cat "$work/before")" "$(cat "$work/after")"
+
+echo "terminal: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
