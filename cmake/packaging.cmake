@@ -34,7 +34,6 @@ if(BUILD_TESTING)
   endif()
 endif()
 
-set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME jokemsg)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "jokemsg maintainers <maintainers@users.noreply.c-seed-3b52ca7e.example>")
