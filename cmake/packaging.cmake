@@ -1,0 +1,55 @@
+# Installation, the manual page and the Debian package.
+
+include(GNUInstallDirs)
+
+install(TARGETS jokemsg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Debian ships manual pages compressed; man reads them either way, so the
+# page is installed compressed wherever gzip is at hand. -n leaves the name
+# and time stamp out, so the same page always gives the same bytes.
+set(jokemsg_manual_page ${PROJECT_SOURCE_DIR}/man/jokemsg.6)
+find_program(GZIP_EXECUTABLE gzip)
+if(GZIP_EXECUTABLE)
+  add_custom_command(
+    OUTPUT ${PROJECT_BINARY_DIR}/jokemsg.6.gz
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${jokemsg_manual_page}
+            > ${PROJECT_BINARY_DIR}/jokemsg.6.gz
+    DEPENDS ${jokemsg_manual_page}
+    VERBATIM)
+  add_custom_target(manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/jokemsg.6.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/jokemsg.6.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+else()
+  install(FILES ${jokemsg_manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
+
+# groff reports problems in the page on standard error but still exits 0,
+# so any output at all is the failure.
+if(BUILD_TESTING)
+  find_program(GROFF_EXECUTABLE groff)
+  if(GROFF_EXECUTABLE)
+    add_test(NAME manual_page_lint
+      COMMAND ${GROFF_EXECUTABLE} -ww -z -man ${jokemsg_manual_page})
+    set_tests_properties(manual_page_lint PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+  endif()
+endif()
+
+set(CPACK_PACKAGE_NAME jokemsg)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "jokemsg maintainers <maintainers@users.noreply.c-seed-3b52ca7e.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prints joke system and error messages")
+set(CPACK_PACKAGE_DESCRIPTION
+  "jokemsg prints randomly chosen joke messages dressed up as system and
+error messages, mock prompts and quips, with a pause of 2 to 11 seconds
+between two of them. The number of messages is its only argument.
+It reads no files and no input, and writes only to standard output.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)
