@@ -9,9 +9,8 @@
 _start:
         cld
         # DOS sets only SP. The compiled code addresses the stack through
-        # ESP and EBP, so their upper halves must be zero.
+        # ESP, so its upper half must be zero.
         movzwl  %sp, %esp
-        xorl    %ebp, %ebp
 
         # The file holds no .bss; DOS leaves there whatever was in memory.
         movw    $__bss_start, %di

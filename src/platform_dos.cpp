@@ -89,12 +89,13 @@ struct write_result {
 static write_result write_handle(std::uint16_t handle, const char *data,
                                  std::uint16_t size)
 {
-    write_result result{false, 0x4000};
+    std::uint16_t ax = 0x4000;
+    bool failed = false;
     asm volatile("int $0x21"
-                 : "+a"(result.value), "=@ccc"(result.failed)
+                 : "+a"(ax), "=@ccc"(failed)
                  : "b"(handle), "c"(size), "d"(data)
                  : "memory");
-    return result;
+    return {failed, ax};
 }
 
 // Copies text to line[size] on, as far as capacity allows, and returns the
@@ -139,7 +140,8 @@ static void report_write_error(write_result result)
 bool write_message(const char *text)
 {
     // DOS writes unbuffered, so one call is the one formatted write, and it
-    // is out before the pause without a flush.
+    // is out before the pause without a flush. The texts are the table's,
+    // each shorter than a record.
     char line[2 + MESSAGE_SIZE - 1 + 2];
     std::uint16_t size = append(line, 0, sizeof line, "\r\n");
     size = append(line, size, sizeof line - 2, text);
