@@ -45,10 +45,14 @@ cp "$com" "$work/c/JOKEMSG.COM"
 # every status of n or more, so the tests run from the highest down, and
 # only a label writes the status: a redirection on an IF line would be
 # carried out whatever the condition.
+#
+# DOSBox opens every file on a folder mounted as a CD-ROM drive for
+# reading only, even when asked to read and write, as the shell asks for
+# >>; each write to it then fails with "access denied".
 if ((read_only)); then
     printf 'untouched\r\n' >"$work/d/OUT.TXT"
     run="JOKEMSG $tail >> D:\\OUT.TXT"
-    mount_d="mount d $work/d -t cdrom"
+    mount_d="mount d \"$work/d\" -t cdrom"
 else
     run="JOKEMSG $tail > OUT.TXT"
     mount_d=''
@@ -77,7 +81,7 @@ gus=false
 [midi]
 mpu401=none
 [autoexec]
-mount c $work/c
+mount c "$work/c"
 $mount_d
 c:
 call RUN.BAT
