@@ -5,7 +5,7 @@ static char program_name[] = "JOKEMSG";
 int build_arguments(const unsigned char *tail, char *words, char **argv)
 {
     // DOS 3 and later keep the program's path after the environment, but
-    // nothing here reads argv[0], so a fixed name serves.
+    // the driver never reads argv[0], so a fixed name serves.
     int argc = 0;
     argv[argc++] = program_name;
     int length = tail[0] < COMMAND_TAIL_SIZE ? tail[0] : COMMAND_TAIL_SIZE - 1;
