@@ -1,0 +1,167 @@
+#include <cstdint>
+
+#include "calendar.h"
+#include "command_tail.h"
+#include "driver.h"
+#include "message_table.h"
+#include "platform.h"
+
+// Placed by the linker script where DOS keeps the command tail in the PSP.
+extern "C" const unsigned char psp_command_tail[COMMAND_TAIL_SIZE];
+
+// Called by the start-up code, which ends the program with the status.
+int main()
+{
+    static char words[COMMAND_TAIL_SIZE];
+    static char *argv[ARGUMENT_LIMIT];
+    const int argc = build_arguments(psp_command_tail, words, argv);
+    return driver_main(argc, argv);
+}
+
+struct dos_date {
+    std::uint16_t year;
+    std::uint16_t month_day; // month in the high byte, day in the low one
+};
+
+struct dos_time {
+    std::uint16_t hour_minute;
+    std::uint16_t second_hundredths;
+};
+
+static dos_date read_date()
+{
+    std::uint16_t ax = 0x2A00;
+    dos_date date{};
+    asm volatile("int $0x21"
+                 : "+a"(ax), "=c"(date.year), "=d"(date.month_day)
+                 :
+                 : "cc");
+    return date;
+}
+
+static dos_time read_time()
+{
+    std::uint16_t ax = 0x2C00;
+    dos_time time{};
+    asm volatile("int $0x21"
+                 : "+a"(ax), "=c"(time.hour_minute),
+                   "=d"(time.second_hundredths)
+                 :
+                 : "cc");
+    return time;
+}
+
+clock_reading read_clock()
+{
+    // The date and the time come from two calls. A time read between two
+    // equal dates belongs to that date; when midnight fell between them,
+    // the time is read again, now on the new day.
+    const dos_date before = read_date();
+    dos_time time = read_time();
+    const dos_date date = read_date();
+    if (date.year != before.year || date.month_day != before.month_day)
+        time = read_time();
+    const std::int64_t seconds = seconds_since_1970(
+        date.year, date.month_day >> 8, date.month_day & 0xFF,
+        time.hour_minute >> 8, time.hour_minute & 0xFF,
+        time.second_hundredths >> 8);
+    const auto hundredths =
+        static_cast<std::uint16_t>(time.second_hundredths & 0xFF);
+    return {seconds, static_cast<std::uint16_t>(hundredths * 10)};
+}
+
+bool key_waiting()
+{
+    // DOS also checks for Ctrl-C and Ctrl-Break here and, with no handler
+    // of ours installed, ends the program.
+    std::uint16_t ax = 0x0B00;
+    asm volatile("int $0x21" : "+a"(ax) : : "cc");
+    return (ax & 0xFF) != 0;
+}
+
+// What one write through a DOS handle did: the bytes it wrote or, when
+// it failed, the DOS error code.
+struct write_result {
+    bool failed;
+    std::uint16_t value;
+};
+
+static write_result write_handle(std::uint16_t handle, const char *data,
+                                 std::uint16_t size)
+{
+    std::uint16_t ax = 0x4000;
+    bool failed = false;
+    asm volatile("int $0x21"
+                 : "+a"(ax), "=@ccc"(failed)
+                 : "b"(handle), "c"(size), "d"(data)
+                 : "memory");
+    return {failed, ax};
+}
+
+// Copies text to line[size] on, as far as capacity allows, and returns the
+// new size.
+static std::uint16_t append(char *line, std::uint16_t size,
+                            std::uint16_t capacity, const char *text)
+{
+    for (; *text != '\0' && size < capacity; ++text)
+        line[size++] = *text;
+    return size;
+}
+
+static std::uint16_t append_number(char *line, std::uint16_t size,
+                                   std::uint16_t capacity, std::uint16_t number)
+{
+    char digits[6] = {};
+    int first = 5;
+    do {
+        digits[--first] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    return append(line, size, capacity, digits + first);
+}
+
+// DOS has no message for an error number, so the number is the reason; a
+// write that falls short without an error has run out of disk.
+static void report_write_error(write_result result)
+{
+    char report[48];
+    std::uint16_t size =
+        append(report, 0, sizeof report, "jokemsg: write error: ");
+    if (result.failed) {
+        size = append(report, size, sizeof report, "DOS error ");
+        size = append_number(report, size, sizeof report, result.value);
+    } else {
+        size = append(report, size, sizeof report, "disk full");
+    }
+    size = append(report, size, sizeof report, "\r\n");
+    write_handle(2, report, size);
+}
+
+bool write_message(const char *text)
+{
+    // DOS writes unbuffered, so one call is the one formatted write, and it
+    // is out before the pause without a flush. The texts are the table's,
+    // each shorter than a record.
+    char line[2 + MESSAGE_SIZE - 1 + 2];
+    std::uint16_t size = append(line, 0, sizeof line, "\r\n");
+    size = append(line, size, sizeof line - 2, text);
+    size = append(line, size, sizeof line, "\r\n");
+    const write_result result = write_handle(1, line, size);
+    if (!result.failed && result.value == size)
+        return true;
+    report_write_error(result);
+    return false;
+}
+
+void sleep_until(std::int64_t)
+{
+    // A multitasker (Windows, OS/2, DOSEMU) answers this call with AL = 0
+    // and gives the time slice away. Under plain DOS, AL stays as it was
+    // and HLT waits for the next interrupt instead: the timer's, at most
+    // 55 ms away, or the keyboard's, which DOS sees at the next poll. With
+    // interrupts off HLT would never wake, hence STI.
+    std::uint16_t ax = 0x1680;
+    asm volatile("int $0x2f" : "+a"(ax) : : "cc");
+    if ((ax & 0xFF) != 0)
+        asm volatile("sti\n\thlt");
+}
