@@ -1,0 +1,438 @@
+#!/bin/bash
+# Runs the Windows build of jokemsg under wine: the unit tests and the
+# end-to-end cases of jokemsg.exe. Usage:
+#   tests/windows/run_tests.sh BUILD-DIR
+# BUILD-DIR holds a cross build made with cmake/mingw-w64-x86_64.cmake.
+# Needs wine, script(1), and CMake and a C++ compiler for the host (the
+# seed search is built from the core library for the host). Exits 1 when
+# a test fails.
+set -uo pipefail
+exec </dev/null
+export LC_ALL=C
+
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$(cd "${1:?usage: run_tests.sh BUILD-DIR}" && pwd)
+work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-wine.XXXXXX")
+predict=$work/host/predict
+failures=0
+
+export WINEDEBUG=-all
+export WINEPREFIX=$work/prefix
+export TMPDIR=$work/tmp
+# No crash dialog or dump: a crash is an exit status, not output.
+export WINEDLLOVERRIDES='winedbg.exe=d'
+mkdir "$TMPDIR"
+
+cleanup() {
+    wait
+    timeout 30 wineserver -k 2>/dev/null || true
+    timeout 30 wineserver -w 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() {
+    echo "== $*"
+}
+
+fail() {
+    echo "FAIL $*"
+    failures=$((failures + 1))
+}
+
+# The Windows form of a Unix path, on the drive wine maps to /.
+windows_path() {
+    printf 'Z:%s' "${1//\//\\}"
+}
+
+jokemsg() {
+    timeout 60 wine "$build/jokemsg.exe" "$@"
+}
+
+probe() {
+    timeout 60 wine "$build/tests/windows/platform_probe.exe" "$@"
+}
+
+# input_waiting pipe|console PROGRAM ARGUMENT: runs a program of the build
+# with input waiting; its output and the report go to the file "result".
+input_waiting() {
+    timeout 60 wine "$build/tests/windows/input_waiting.exe" "$1" result \
+        "$(windows_path "$build/$2") $3"
+}
+
+# Runs a command line on a terminal of its own, so that wine gives the
+# program a console. The keyboard is a FIFO held open for writing and never
+# written, so the terminal sees no input and no end of input.
+on_terminal() {
+    mkfifo keyboard
+    exec 8<>keyboard
+    SHELL=/bin/bash timeout 90 script -qec "$1" /dev/null <&8 >terminal.log
+    local status=$?
+    exec 8>&-
+    rm keyboard
+    return $status
+}
+
+# run_case NAME FUNCTION [ARGUMENT...]: runs a case in a directory of its
+# own, with its output in "out", errors in "err", exit status in "rc" and
+# the time taken in "seconds". Wine fails to start a program about once in
+# 300 runs, saying "wine client error"; then the case runs once more.
+run_case() {
+    local name=$1 dir=$work/cases/$1 start
+    shift
+    for _ in 1 2; do
+        rm -rf "$dir"
+        mkdir -p "$dir"
+        start=$EPOCHREALTIME
+        echo "$start" >"$dir/started"
+        (cd "$dir" && "$@" >out 2>err)
+        echo $? >"$dir/rc"
+        echo "$start $EPOCHREALTIME" |
+            awk '{ printf "%.3f\n", $2 - $1 }' >"$dir/seconds"
+        grep -qs 'wine client error' "$dir"/err "$dir"/out \
+            "$dir"/terminal.log || return 0
+        echo "$name: wine client error, running it again"
+    done
+}
+
+# --- The cases. Each is a function run by run_case in its directory.
+
+case_unit_tests() {
+    timeout 120 wine "$build/tests/jokemsg_tests.exe"
+}
+
+case_messages() {
+    jokemsg "$@"
+}
+
+case_stdout_closed() {
+    jokemsg 1 >&-
+}
+
+case_stdout_full() {
+    jokemsg 1 >/dev/full
+}
+
+# The reader goes away after the first message; the second write fails.
+case_stdout_broken_pipe() {
+    { jokemsg 2; echo $? >rc.jokemsg; } | head -c 2
+}
+
+case_unix_pipe_jokemsg() {
+    printf 'typed\n' | { jokemsg 2; cat; }
+}
+
+case_unix_pipe_probe() {
+    printf 'typed\n' | { probe key; cat; }
+}
+
+case_windows_pipe_jokemsg() {
+    input_waiting pipe jokemsg.exe 2
+}
+
+case_windows_pipe_probe() {
+    input_waiting pipe tests/windows/platform_probe.exe key
+}
+
+case_console_jokemsg() {
+    on_terminal "$(printf '%q ' wine "$build/tests/windows/input_waiting.exe" \
+        console result "$(windows_path "$build/jokemsg.exe") 2")"
+}
+
+case_console_probe() {
+    on_terminal "$(printf '%q ' wine "$build/tests/windows/input_waiting.exe" \
+        console result \
+        "$(windows_path "$build/tests/windows/platform_probe.exe") key")"
+}
+
+case_null_probe() {
+    probe key </dev/null
+}
+
+case_file_probe() {
+    printf 'filedata\n' >input
+    { probe key; cat; } <input
+}
+
+case_closed_probe() {
+    probe key <&-
+}
+
+case_clock_probe() {
+    date +%s.%N >host_before
+    probe clock
+    date +%s.%N >host_after
+}
+
+case_pause_probe() {
+    probe pause 3
+}
+
+# --- Checks on the files a case left.
+
+# check_messages NAME FILE ARGUMENT...: the file holds the exact output of
+# a run with these arguments for some seed below 60000, with CR LF line
+# breaks.
+check_messages() {
+    local name=$1 file=$2
+    shift 2
+    tr -d '\r' <"$file" >"$file.lf"
+    if ! sed 's/$/\r/' "$file.lf" | cmp -s - "$file"; then
+        fail "$name: line breaks are not all CR LF:"
+        od -c "$file" | head -20
+        return 1
+    fi
+    if ! "$predict" "$@" <"$file.lf" >"$file.seeds"; then
+        fail "$name: no seed below 60000 gives this output:"
+        od -c "$file" | head -20
+        return 1
+    fi
+}
+
+# check_status NAME STATUS [STDERR]: the case exited with that status and
+# wrote exactly that on standard error (nothing by default).
+check_status() {
+    local dir=$work/cases/$1
+    if [ "$(cat "$dir/rc")" != "$2" ]; then
+        fail "$1: exit status $(cat "$dir/rc"), expected $2"
+        cat "$dir/err"
+        return 1
+    fi
+    if ! printf '%s' "${3-}" | cmp -s - "$dir/err"; then
+        fail "$1: unexpected standard error:"
+        od -c "$dir/err" | head -10
+        return 1
+    fi
+}
+
+# check_bytes NAME FILE EXPECTED
+check_bytes() {
+    if ! printf '%s' "$3" | cmp -s - "$2"; then
+        fail "$1: expected $(printf '%s' "$3" | od -An -c | tr -s ' '), got:"
+        od -c "$2" | head -20
+        return 1
+    fi
+}
+
+# check_tail NAME FILE TAIL: FILE ends in TAIL, which is cut off into
+# FILE.head.
+check_tail() {
+    local size
+    size=$(printf '%s' "$3" | wc -c)
+    if ! tail -c "$size" "$2" | cmp -s - <(printf '%s' "$3"); then
+        fail "$1: output does not end in $(printf '%s' "$3" | od -An -c):"
+        od -c "$2" | tail -5
+        return 1
+    fi
+    head -c -"$size" "$2" >"$2.head"
+}
+
+# The seeds found, for the log: how many and the first.
+seeds() {
+    echo "$(wc -l <"$1") seeds, first: $(head -1 "$1")"
+}
+
+# The seed came from the clock: (seconds modulo 60) * 1000 + milliseconds
+# is that of a moment just after the case started (wine takes a moment
+# to start the program).
+check_seed_time() {
+    if ! awk -v t="$(cat "$work/cases/$1/started")" '
+        BEGIN { start = int(t * 1000) % 60000 }
+        { if (($2 - start + 60000) % 60000 < 5000) ok = 1 }
+        END { exit !ok }' "$2"; then
+        fail "$1: no seed found is the clock of the start, $(cat "$work/cases/$1/started")"
+        return 1
+    fi
+}
+
+check_message_case() {
+    local name=$1 dir=$work/cases/$1
+    shift
+    check_status "$name" 0 &&
+        check_messages "$name" "$dir/out" "$@" &&
+        check_seed_time "$name" "$dir/out.seeds" &&
+        echo "ok   $name: $(seeds "$dir/out.seeds")"
+}
+
+check_nothing_case() {
+    local dir=$work/cases/$1
+    check_status "$1" 0 && check_bytes "$1" "$dir/out" "" &&
+        echo "ok   $1: nothing printed"
+}
+
+check_write_error() {
+    local name=$1 dir=$work/cases/$1 rc=${2:-$work/cases/$1/rc}
+    if [ "$(cat "$rc")" != 1 ]; then
+        fail "$name: exit status $(cat "$rc"), expected 1"
+    elif ! grep -qx $'jokemsg: write error: [^\r]*\r' "$dir/err" ||
+        [ "$(wc -l <"$dir/err")" != 1 ]; then
+        fail "$name: standard error is not one error line:"
+        od -c "$dir/err" | head -10
+    else
+        echo "ok   $name: exit status 1, $(tr -d '\r' <"$dir/err")"
+    fi
+}
+
+# The run of count 3 took as long as its two pauses: a pause of n seconds
+# lasts more than n - 1 and at most n seconds, and wine takes a moment to
+# start and end the program.
+check_duration() {
+    local dir=$work/cases/$1
+    if awk -v t="$(cat "$dir/seconds")" '
+        { sum = $4 + $5; if (t > sum - 2 && t <= sum + 4) ok = 1 }
+        END { exit !ok }' "$dir/out.seeds"; then
+        echo "ok   $1: took $(cat "$dir/seconds") s, as the pauses predict"
+    else
+        fail "$1: took $(cat "$dir/seconds") s; pauses of the seeds found:"
+        cat "$dir/out.seeds"
+    fi
+}
+
+check_clock() {
+    local dir=$work/cases/$1
+    if awk -v before="$(cat "$dir/host_before")" \
+        -v after="$(cat "$dir/host_after")" \
+        '{ exit !($1 >= before - 0.5 && $1 <= after + 0.5) }' \
+        <(tr -d '\r' <"$dir/out"); then
+        echo "ok   $1: $(tr -d '\r' <"$dir/out") within the host's clock"
+    else
+        fail "$1: clock $(cat "$dir/out"), host $(cat "$dir/host_before")" \
+            "to $(cat "$dir/host_after")"
+    fi
+}
+
+# A pause of 3 seconds ends at the first reading of the target second,
+# sleeping a few times and using next to no processor time.
+check_pause() {
+    local dir=$work/cases/$1 line
+    line=$(tr -d '\r' <"$dir/out")
+    if awk '{ split($2, s, "."); split($4, e, ".");
+              exit !(e[1] == s[1] + 3 && e[2] < 500 && $6 <= 6 && $8 < 100) }' \
+        <<<"$line"; then
+        echo "ok   $1: $line"
+    else
+        fail "$1: $line"
+    fi
+}
+
+# --- Setup.
+
+step "seed search for the host, from the core library"
+if ! {
+    cmake -S "$root" -B "$work/host" -DBUILD_TESTING=OFF &&
+        cmake --build "$work/host" --target jokemsg_core &&
+        c++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -I"$root/src" \
+            "$root/tests/windows/predict.cpp" \
+            "$work/host/libjokemsg_core.a" -o "$predict"
+} >"$work/host.log" 2>&1; then
+    cat "$work/host.log"
+    fail "building the seed search"
+    exit 1
+fi
+
+step "wine prefix"
+if ! {
+    timeout 300 wineboot -i && timeout 120 wineserver -w &&
+        wineserver -p
+} >"$work/wineboot.log" 2>&1; then
+    cat "$work/wineboot.log"
+    fail "creating the wine prefix"
+    exit 1
+fi
+
+# --- Run every case at once; the pauses are real time.
+
+step "running the cases under $(wine --version)"
+run_case unit_tests case_unit_tests &
+run_case no_argument case_messages &
+run_case count_1 case_messages 1 &
+run_case count_3 case_messages 3 &
+run_case count_3_and_9 case_messages 3 9 &
+run_case spaces_sign_and_letters case_messages '  +2xyz' &
+run_case nothing_0 case_messages 0 &
+run_case nothing_minus_0 case_messages -0 &
+run_case nothing_abc case_messages abc &
+run_case nothing_empty case_messages '' &
+run_case nothing_65536 case_messages 65536 &
+run_case stdout_closed case_stdout_closed &
+run_case stdout_full case_stdout_full &
+run_case stdout_broken_pipe case_stdout_broken_pipe &
+run_case unix_pipe_jokemsg case_unix_pipe_jokemsg &
+run_case unix_pipe_probe case_unix_pipe_probe &
+run_case windows_pipe_jokemsg case_windows_pipe_jokemsg &
+run_case windows_pipe_probe case_windows_pipe_probe &
+run_case console_jokemsg case_console_jokemsg &
+run_case console_probe case_console_probe &
+run_case null_probe case_null_probe &
+run_case file_probe case_file_probe &
+run_case closed_probe case_closed_probe &
+run_case clock_probe case_clock_probe &
+run_case pause_probe case_pause_probe &
+wait
+
+step "checks"
+c=$work/cases
+
+if ! check_status unit_tests 0; then
+    cat "$c/unit_tests/out"
+elif ! grep -q '^\[  PASSED  \]' "$c/unit_tests/out"; then
+    fail "unit_tests: no PASSED line:"
+    cat "$c/unit_tests/out"
+else
+    echo "ok   unit_tests: $(grep '^\[  PASSED  \]' "$c/unit_tests/out")"
+fi
+
+check_message_case no_argument
+check_message_case count_1 1
+check_message_case count_3 3 && check_duration count_3
+check_message_case count_3_and_9 3 9
+check_message_case spaces_sign_and_letters '  +2xyz'
+for name in nothing_0 nothing_minus_0 nothing_abc nothing_empty nothing_65536; do
+    check_nothing_case $name
+done
+
+check_write_error stdout_closed
+check_write_error stdout_full
+if check_bytes stdout_broken_pipe "$c/stdout_broken_pipe/out" $'\r\n'; then
+    check_write_error stdout_broken_pipe "$c/stdout_broken_pipe/rc.jokemsg"
+fi
+
+# Input waiting on standard input is still there after the run.
+name=unix_pipe_jokemsg
+check_status $name 0 && check_tail $name "$c/$name/out" $'typed\n' &&
+    check_messages $name "$c/$name/out.head" 2 &&
+    echo "ok   $name: input left for the next reader"
+name=unix_pipe_probe
+if check_status $name 0 && grep -qx $'[01]\r' <(head -1 "$c/$name/out") &&
+    check_tail $name "$c/$name/out" $'typed\n'; then
+    echo "ok   $name: key_waiting answered $(head -c 1 "$c/$name/out"), input left"
+else
+    fail "$name:"
+    od -c "$c/$name/out" | head
+fi
+for where in windows_pipe console; do
+    left="left in ${where#windows_}: typed"$'\r\n'
+    name=${where}_probe
+    check_status $name 0 && check_bytes $name "$c/$name/result" $'1\r\n'"$left" &&
+        echo "ok   $name: key_waiting answered 1, input left"
+    name=${where}_jokemsg
+    check_status $name 0 && check_tail $name "$c/$name/result" "$left" &&
+        check_messages $name "$c/$name/result.head" 2 &&
+        echo "ok   $name: input left for the next reader"
+done
+for name in null_probe closed_probe; do
+    check_status $name 0 && check_bytes $name "$c/$name/out" $'0\r\n' &&
+        echo "ok   $name: key_waiting answered 0"
+done
+check_status file_probe 0 &&
+    check_bytes file_probe "$c/file_probe/out" $'0\r\nfiledata\n' &&
+    echo "ok   file_probe: key_waiting answered 0, file left unread"
+
+check_status clock_probe 0 && check_clock clock_probe
+check_status pause_probe 0 && check_pause pause_probe
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failed"
+    exit 1
+fi
+echo "all passed"
