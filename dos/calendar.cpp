@@ -20,5 +20,6 @@ std::int64_t seconds_since_1970(int year, int month, int day, int hour,
                                 int minute, int second)
 {
     const std::int64_t days = days_since_1970(year, month, day);
-    return days * 86400 + hour * 3600 + minute * 60 + second;
+    return days * 86400 + static_cast<std::int64_t>(hour) * 3600 +
+           static_cast<std::int64_t>(minute) * 60 + second;
 }

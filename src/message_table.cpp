@@ -1,6 +1,8 @@
 // The 238 texts the program can print, each in a record of 80 bytes.
 #include "message_table.h"
 
+// One text a line, however long, so each can be compared with its source.
+// clang-format off
 const char message_table[MESSAGE_COUNT][MESSAGE_SIZE] = {
     "This is not an error",
     "Yes or no",
@@ -49,8 +51,7 @@ const char message_table[MESSAGE_COUNT][MESSAGE_SIZE] = {
     "Work, work, work - Thats all I ever get",
     "You are now declassified",
     "You are being monitored by the Obscene Publications Squad",
-    "Your MasterCharge, Passport and drivers license have been revoked "
-    "UNPERSON",
+    "Your MasterCharge, Passport and drivers license have been revoked UNPERSON",
     "supervisor has been electrocuted, please see your social worker",
     "WARNING ...wombats are invalid in table stage",
     "Programmer drunk error!!",
@@ -212,8 +213,7 @@ const char message_table[MESSAGE_COUNT][MESSAGE_SIZE] = {
     "you have answered ice cream at an inappropriate time",
     "No- that was not root's password",
     "No, you may not",
-    "I am required by law to inform you -- this program has no nutritional "
-    "value",
+    "I am required by law to inform you -- this program has no nutritional value",
     "fortran runtime error.  impossible excrement  in column 99",
     "Go home",
     "You are being monitored",
@@ -243,3 +243,4 @@ const char message_table[MESSAGE_COUNT][MESSAGE_SIZE] = {
     "OUCH that hurts",
     "<----------Cut Here------------>",
 };
+// clang-format on

@@ -1,22 +1,8 @@
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include <poll.h>
 
-#include "driver.h"
 #include "platform.h"
-
-// The longest message and its two line breaks fit, so printf followed by
-// fflush leaves in one write(2) whatever stdout is.
-static char output_buffer[512];
-
-int main(int argc, char **argv)
-{
-    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-    return driver_main(argc, argv);
-}
 
 clock_reading read_clock()
 {
@@ -33,15 +19,6 @@ bool key_waiting()
     // POLLNVAL, which is as good as no key.
     pollfd input{0, POLLIN, 0};
     return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
-}
-
-bool write_message(const char *text)
-{
-    if (std::printf("\n%s\n", text) >= 0 && std::fflush(stdout) == 0)
-        return true;
-    const int error = errno;
-    std::fprintf(stderr, "jokemsg: write error: %s\n", std::strerror(error));
-    return false;
 }
 
 void sleep_until(std::int64_t target_seconds)

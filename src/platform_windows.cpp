@@ -3,16 +3,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include "driver.h"
 #include "platform.h"
-
-// The longest message and its two line breaks, even as CR LF, fit, so
-// printf followed by fflush leaves in one WriteFile whatever stdout is.
-static char output_buffer[512];
 
 // FILETIME counts 100 ns ticks since 1601-01-01 00:00:00 UTC.
 constexpr std::int64_t TICKS_PER_SECOND = 10000000;
@@ -22,12 +13,6 @@ constexpr std::int64_t SECONDS_1601_TO_1970 = 11644473600;
 // Sleep counts elapsed time, not the wall clock. Waking at least this often
 // notices a clock that is set during the pause.
 constexpr std::int64_t LONGEST_SLEEP_MS = 1000;
-
-int main(int argc, char **argv)
-{
-    std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-    return driver_main(argc, argv);
-}
 
 static std::int64_t ticks_now()
 {
@@ -54,11 +39,11 @@ static bool console_key_waiting(HANDLE input)
     // events are not keys; more events than fit here are taken as a key.
     INPUT_RECORD events[64];
     DWORD count = 0;
-    if (!PeekConsoleInputW(input, events, 64, &count))
+    if (PeekConsoleInputW(input, events, 64, &count) == 0)
         return false;
     for (DWORD i = 0; i < count; ++i)
         if (events[i].EventType == KEY_EVENT &&
-            events[i].Event.KeyEvent.bKeyDown)
+            events[i].Event.KeyEvent.bKeyDown != 0)
             return true;
     return count == 64;
 }
@@ -71,26 +56,13 @@ bool key_waiting()
     if (input == nullptr || input == INVALID_HANDLE_VALUE)
         return false;
     DWORD mode = 0;
-    if (GetConsoleMode(input, &mode))
+    if (GetConsoleMode(input, &mode) != 0)
         return console_key_waiting(input);
     DWORD available = 0;
     return GetFileType(input) == FILE_TYPE_PIPE &&
-           PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) &&
+           PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) !=
+               0 &&
            available > 0;
-}
-
-bool write_message(const char *text)
-{
-    // printf writes through fputc, which under wine flushes at a line
-    // break; a write that fails there is lost on printf, which still
-    // reports success, and fflush finds nothing left to write. The
-    // stream's error flag keeps the failure.
-    if (std::printf("\n%s\n", text) >= 0 && std::fflush(stdout) == 0 &&
-        !std::ferror(stdout))
-        return true;
-    const int error = errno;
-    std::fprintf(stderr, "jokemsg: write error: %s\n", std::strerror(error));
-    return false;
 }
 
 void sleep_until(std::int64_t target_seconds)

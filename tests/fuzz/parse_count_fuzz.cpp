@@ -9,7 +9,7 @@
 
 #include "driver.h"
 
-static std::uint16_t reference_count(const std::string& argument)
+static std::uint16_t reference_count(const std::string &argument)
 {
     std::size_t i = argument.find_first_not_of(" \t");
     if (i == std::string::npos)
@@ -19,14 +19,16 @@ static std::uint16_t reference_count(const std::string& argument)
         sign = argument[i++] == '-' ? -1 : 1;
     unsigned long low = 0;
     for (; i < argument.size() && argument[i] >= '0' && argument[i] <= '9'; ++i)
-        low = (low * 10 + static_cast<unsigned long>(argument[i] - '0')) % 65536;
+        low =
+            (low * 10 + static_cast<unsigned long>(argument[i] - '0')) % 65536;
     return static_cast<std::uint16_t>(sign < 0 ? (65536 - low) % 65536 : low);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data,
+                                      std::size_t size)
 {
     // An argument ends at its first NUL, as it does on a command line.
-    std::string argument(reinterpret_cast<const char*>(data), size);
+    std::string argument(reinterpret_cast<const char *>(data), size);
     argument.resize(std::strlen(argument.c_str()));
     if (parse_count(argument.c_str()) != reference_count(argument))
         std::abort();

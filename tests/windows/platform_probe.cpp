@@ -1,5 +1,5 @@
-// Stands in for the core under the Windows platform file, whose main calls
-// driver_main. Each command exercises one platform function and prints
+// Stands in for the core under the Windows platform file, whose entry point
+// calls driver_main. Each command exercises one platform function and prints
 // what it returned:
 //   key        whether a key is waiting: 1 or 0
 //   clock      the clock reading as seconds.milliseconds

@@ -1,0 +1,35 @@
+// The part of a hosted platform that C stdio gives every system alike: the
+// entry point and the output of messages.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "driver.h"
+#include "platform.h"
+
+// The longest message and its two line breaks, even as CR LF, fit, so
+// printf followed by fflush leaves in one write whatever stdout is.
+static char output_buffer[512];
+
+int main(int argc, char **argv)
+{
+    // Should this fail, the default buffering serves as well: every
+    // message is flushed anyway.
+    (void)std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
+    return driver_main(argc, argv);
+}
+
+bool write_message(const char *text)
+{
+    // Some C libraries write at a line break inside printf and report the
+    // failure only in the stream's error flag, so that is checked too.
+    if (std::printf("\n%s\n", text) >= 0 && std::fflush(stdout) == 0 &&
+        std::ferror(stdout) == 0)
+        return true;
+    const int error = errno;
+    // Nothing is left to tell if standard error fails too.
+    (void)std::fprintf(stderr, "jokemsg: write error: %s\n",
+                       std::strerror(error));
+    return false;
+}
