@@ -12,19 +12,9 @@ command -v faketime >/dev/null || {
     exit 1
 }
 
-failures=0
-passes=0
+source "$(dirname "$0")/check.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-check() { # name expected actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
-}
 
 seed_0='2026-12-21 12:34:00.000'
 seed_12345='2026-12-21 12:34:12.345'
@@ -185,5 +175,4 @@ check "vanished reader: status" 141 "$(cat "$work/vanished.status")"
 check "vanished reader: first byte" " 0a" "$(od -An -tx1 "$work/first")"
 check "vanished reader: stderr" "" "$(cat "$work/vanished.err")"
 
-echo "e2e: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary e2e

@@ -17,8 +17,7 @@ library=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$' | head -n 1)
 # Seed 0: the first message is followed by a pause of 11 seconds.
 fixed="LD_PRELOAD=$library FAKETIME='@2026-12-21 12:34:00'"
 
-failures=0
-passes=0
+source "$(dirname "$0")/check.sh"
 work=$(mktemp -d)
 socket=jokemsg-test-$$
 finish() {
@@ -29,14 +28,6 @@ finish() {
 }
 trap finish EXIT
 
-check() { # name expected actual
-    if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
-    fi
-}
 
 type_line() { tmux -L "$socket" send-keys -t test "$1" Enter; }
 screen() { tmux -L "$socket" capture-pane -p -t test; }
@@ -91,5 +82,4 @@ for _ in $(seq 50); do
 done
 check "terminal settings unchanged after Ctrl-C" "$(cat "$work/before")" "$(cat "$work/after")"
 
-echo "terminal: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary terminal
