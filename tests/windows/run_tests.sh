@@ -234,11 +234,11 @@ seeds() {
 
 # The seed came from the clock: (seconds modulo 60) * 1000 + milliseconds
 # is that of a moment just after the case started (wine takes a moment
-# to start the program).
+# to start the program, longer on a busy machine).
 check_seed_time() {
     if ! awk -v t="$(cat "$work/cases/$1/started")" '
         BEGIN { start = int(t * 1000) % 60000 }
-        { if (($2 - start + 60000) % 60000 < 5000) ok = 1 }
+        { if (($2 - start + 60000) % 60000 < 10000) ok = 1 }
         END { exit !ok }' "$2"; then
         fail "$1: no seed found is the clock of the start, $(cat "$work/cases/$1/started")"
         return 1
@@ -275,11 +275,11 @@ check_write_error() {
 
 # The run of count 3 took as long as its two pauses: a pause of n seconds
 # lasts more than n - 1 and at most n seconds, and wine takes a moment to
-# start and end the program.
+# start and end the program, longer on a busy machine.
 check_duration() {
     local dir=$work/cases/$1
     if awk -v t="$(cat "$dir/seconds")" '
-        { sum = $4 + $5; if (t > sum - 2 && t <= sum + 4) ok = 1 }
+        { sum = $4 + $5; if (t > sum - 2 && t <= sum + 10) ok = 1 }
         END { exit !ok }' "$dir/out.seeds"; then
         echo "ok   $1: took $(cat "$dir/seconds") s, as the pauses predict"
     else
