@@ -1,18 +1,15 @@
 #!/usr/bin/env bash
-# Runs the built program itself. faketime fixes the clock at start, so every
-# byte of the output is known in advance. The clock then runs at its real
-# speed: a faster fake clock would let the milliseconds of the seed drift
-# with the time the program takes to start. Cases that pause run in
-# parallel instead.
-# Usage: e2e_test.sh PATH-TO-JOKEMSG
+# Runs the built program itself. libfaketime fixes the clock at start, so
+# every byte of the output is known in advance: its clock then moves 11 seconds
+# at every reading, which ends any pause at its first poll. (A clock that
+# runs, even at real speed, lets the milliseconds of the seed drift with the
+# time the program takes to start.) The cases that must really pause run on
+# the real clock, in parallel.
+# Usage: end_to_end_test.sh PATH-TO-JOKEMSG
 set -u
 jokemsg=$1
-command -v faketime >/dev/null || {
-    echo "faketime is required (apt-get install faketime)"
-    exit 1
-}
 
-source "$(dirname "$0")/check.sh"
+source "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -32,24 +29,21 @@ expect() { # message variables, printed as cat -A shows them
     printf '%s' "$text" | cat -A
 }
 
-# Runs jokemsg from a fixed clock in the background; its stdout, stderr and
-# status land in $work/ID.out, .err and .status.
-start() { # id time args...
-    local id=$1 time=$2
-    shift 2
-    {
-        faketime -f "@$time" timeout 60 "$jokemsg" "$@" \
-            >"$work/$id.out" 2>"$work/$id.err"
-        echo $? >"$work/$id.status"
-    } &
+# Runs jokemsg from a fixed clock and checks its output, status and stderr.
+run_case() { # name time expected-messages args...
+    local name=$1 time=$2 expected=$3
+    shift 3
+    at "@$time i11" timeout 60 "$jokemsg" "$@" \
+        >"$work/out" 2>"$work/err"
+    check "$name: status" 0 "$?"
+    check "$name: output" "$(expect $expected)" "$(cat -A "$work/out")"
+    check "$name: stderr" "" "$(cat "$work/err")"
 }
 
-# Checks a run started by start().
-verify() { # id name expected-messages [expected-status]
-    wait
-    check "$2: output" "$(expect $3)" "$(cat -A "$work/$1.out")"
-    check "$2: status" "${4:-0}" "$(cat "$work/$1.status")"
-    check "$2: stderr" "" "$(cat "$work/$1.err")"
+# Two messages in the format, whatever they are: for runs on the real clock.
+two_messages() { # file
+    awk 'NR % 2 == 1 && $0 != "" { bad = 1 } NR % 2 == 0 && $0 == "" { bad = 1 }
+         END { print (NR == 4 && !bad) ? "two messages" : "not two messages" }' "$1"
 }
 
 # A reader that goes away ends the program at its next write, by SIGPIPE
@@ -58,6 +52,28 @@ verify() { # id name expected-messages [expected-status]
     timeout 60 "$jokemsg" -1 2>"$work/vanished.err" | head -c 1 >"$work/first"
     echo "${PIPESTATUS[0]}" >"$work/vanished.status"
 } &
+
+# Whatever standard input is, the pause neither reads it nor spins on it:
+# what was waiting is still there afterwards, and a pause of 2 to 11
+# seconds costs far less CPU than the seconds a busy loop would burn. These
+# run on the real clock, in the background while the rest goes on.
+stdin_case() { # kind
+    local TIMEFORMAT='%R %U %S'
+    case $1 in
+    pipe) printf 'typed\n' | {
+        time "$jokemsg" 2 >"$work/$1.out"
+        cat >"$work/$1.left"
+    } ;;
+    file) printf 'in a file\n' >"$work/input" && {
+        time "$jokemsg" 2 >"$work/$1.out"
+        cat >"$work/$1.left"
+    } <"$work/input" ;;
+    eof) true | { time "$jokemsg" 2 >"$work/$1.out"; } ;;
+    null) time "$jokemsg" 2 >"$work/$1.out" </dev/null ;;
+    closed) time "$jokemsg" 2 >"$work/$1.out" <&- ;;
+    esac 2>"$work/$1.time"
+}
+for kind in pipe file eof null closed; do stdin_case $kind & done
 
 # name | clock | expected messages | arguments
 cases=$(
@@ -85,41 +101,11 @@ longest argument, value 1|seed_12345|m55|"$(printf '%0131071d' 1)"
 longest argument, value 0|seed_12345||"-$(printf '%0131070d' 0)"
 CASES
 )
-n=0
 while IFS='|' read -r name clock expected args; do
     eval "arguments=($args)"
-    start "case$n" "${!clock}" "${arguments[@]}"
-    n=$((n + 1))
+    run_case "$name" "${!clock}" "$expected" "${arguments[@]}"
 done <<<"$cases"
 
-# Whatever standard input is, the pause neither reads it nor spins on it:
-# what was waiting is still there afterwards, and a pause of 6 seconds costs
-# far less CPU than the 6 seconds a busy loop would. faketime opens a file
-# of its own, which would take the place of a closed stdin, so that case
-# runs on the real clock.
-stdin_case() { # kind
-    local TIMEFORMAT='%R %U %S'
-    case $1 in
-    pipe) printf 'typed\n' | {
-        time faketime -f "@$seed_12345" "$jokemsg" 2 >"$work/$1.out"
-        cat >"$work/$1.left"
-    } ;;
-    file) printf 'in a file\n' >"$work/input" && {
-        time faketime -f "@$seed_12345" "$jokemsg" 2 >"$work/$1.out"
-        cat >"$work/$1.left"
-    } <"$work/input" ;;
-    eof) true | { time faketime -f "@$seed_12345" "$jokemsg" 2 >"$work/$1.out"; } ;;
-    null) time faketime -f "@$seed_12345" "$jokemsg" 2 >"$work/$1.out" </dev/null ;;
-    closed) time "$jokemsg" 2 >"$work/$1.out" <&- ;;
-    esac 2>"$work/$1.time"
-}
-for kind in pipe file eof null closed; do stdin_case $kind & done
-
-n=0
-while IFS='|' read -r name clock expected args; do
-    verify "case$n" "$name" "$expected"
-    n=$((n + 1))
-done <<<"$cases"
 
 # Every byte value reaches the count conversion unchanged: only a space, a
 # tab or a plus sign in front of the 1 still gives one message. (A minus
@@ -129,40 +115,41 @@ for code in $(seq 1 255); do
     byte=$(printf "\\$(printf '%03o' "$code")")
     [ "$code" -eq 10 ] && byte=$'\n' # lost by the command substitution
     case $code in 9 | 32 | 43) expected=m55 ;; *) expected= ;; esac
-    faketime -f "@$seed_12345" "$jokemsg" "${byte}1" >"$work/byte.out"
+    at "@$seed_12345 i11" "$jokemsg" "${byte}1" >"$work/byte.out"
     check "byte $code before 1" "$(expect $expected)" "$(cat -A "$work/byte.out")"
 done
 
+wait
 for kind in pipe file eof null closed; do
     read -r _ user sys <"$work/$kind.time"
     check "stdin $kind: no busy wait (cpu ${user}+${sys} s)" yes \
         "$(awk -v u="$user" -v s="$sys" 'BEGIN { print (u + s < 0.5) ? "yes" : "no" }')"
-    [ "$kind" = closed ] && continue
-    check "stdin $kind: output" "$(expect m55 m187)" "$(cat -A "$work/$kind.out")"
+    check "stdin $kind: output" "two messages" "$(two_messages "$work/$kind.out")"
 done
-check "stdin closed: two messages" 2 "$(grep -c . "$work/closed.out")"
 check "stdin pipe: input left unread" "typed" "$(cat "$work/pipe.left")"
 check "stdin file: input left unread" "in a file" "$(cat "$work/file.left")"
 
 # Each message is out before the pause that follows it, also into a file:
-# seed 0 pauses 11 seconds after the first message. faketime runs the
-# program as a child, so the pair gets a process group of its own to be
-# stopped together.
-setsid faketime -f "@$seed_0" "$jokemsg" 2 >"$work/live" 2>/dev/null &
+# seed 0 pauses 11 seconds after the first message. (Started without at(),
+# so that $! is the program itself.)
+LD_PRELOAD=$faketime_library FAKETIME="@$seed_0" "$jokemsg" 2 >"$work/live" &
 pid=$!
 for _ in $(seq 50); do
     [ -s "$work/live" ] && break
     sleep 0.1
 done
-kill -- -"$pid"
+kill "$pid"
+wait "$pid" 2>/dev/null
+remove_faketime_leftovers
 check "written out before the pause" "$(expect m0)" "$(cat -A "$work/live")"
 
 # A failed write ends the run at once with status 1. Seed 0 would pause
 # 11 seconds before the next message; the timeout of 5 shows that no pause
-# was taken. faketime would take the place of a closed stdout, as above.
+# was taken. libfaketime opens a file of its own, which would take the
+# place of a closed stdout, so that case runs on the real clock.
 failed_write() { # name expected-reason full|closed
     case $3 in
-    full) faketime -f "@$seed_0" timeout 5 "$jokemsg" 3 >/dev/full 2>"$work/err" ;;
+    full) at "@$seed_0" timeout 5 "$jokemsg" 3 >/dev/full 2>"$work/err" ;;
     closed) timeout 5 "$jokemsg" 3 >&- 2>"$work/err" ;;
     esac
     check "$1: status" 1 "$?"

@@ -5,19 +5,13 @@
 # Usage: terminal_test.sh PATH-TO-JOKEMSG
 set -u
 jokemsg=$(realpath "$1")
-for tool in tmux faketime; do
-    command -v $tool >/dev/null || {
-        echo "$tool is required"
-        exit 1
-    }
-done
-# Preloaded directly rather than through the faketime wrapper, so that the
-# shell's $? and the terminal's signals belong to jokemsg itself.
-library=$(dpkg -L libfaketime | grep '/libfaketime\.so\.1$' | head -n 1)
+command -v tmux >/dev/null || {
+    echo "tmux is required"
+    exit 1
+}
+source "$(dirname "$0")/common.sh"
 # Seed 0: the first message is followed by a pause of 11 seconds.
-fixed="LD_PRELOAD=$library FAKETIME='@2026-12-21 12:34:00'"
-
-source "$(dirname "$0")/check.sh"
+fixed="LD_PRELOAD=$faketime_library FAKETIME='@2026-12-21 12:34:00'"
 work=$(mktemp -d)
 socket=jokemsg-test-$$
 finish() {
@@ -25,9 +19,9 @@ finish() {
     # The shell inside may still be writing its last file.
     sleep 0.2
     rm -rf "$work"
+    remove_faketime_leftovers
 }
 trap finish EXIT
-
 
 type_line() { tmux -L "$socket" send-keys -t test "$1" Enter; }
 screen() { tmux -L "$socket" capture-pane -p -t test; }

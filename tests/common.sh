@@ -1,0 +1,46 @@
+# Sourced by the shell tests: check NAME EXPECTED ACTUAL counts a pass or
+# prints both sides of a failure; summary LABEL ends the test with them;
+# at TIME COMMAND... runs a command on a fake clock.
+passes=0
+failures=0
+
+check() {
+    if [ "$2" == "$3" ]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+    fi
+}
+
+summary() {
+    echo "$1: $passes passed, $failures failed"
+    [ "$failures" -eq 0 ]
+}
+
+# libfaketime is preloaded directly: the faketime wrapper would run the
+# program as its child, so signals and statuses would be the wrapper's.
+faketime_library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1)
+if [ -z "$faketime_library" ]; then
+    echo "libfaketime is required (apt-get install faketime)"
+    exit 1
+fi
+
+# The clock starts at TIME (faketime's syntax: "@YYYY-MM-DD hh:mm:ss.mmm",
+# optionally followed by a rate such as "i11").
+at() {
+    local time=$1
+    shift
+    LD_PRELOAD=$faketime_library FAKETIME=$time "$@"
+}
+
+# libfaketime keeps a semaphore and shared memory named after the process,
+# which a killed process leaves behind; a later process given the same id
+# would then fail to start. Removes those whose process is gone.
+remove_faketime_leftovers() {
+    local file
+    for file in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
+        [ -e "$file" ] || continue
+        kill -0 "${file##*_}" 2>/dev/null || rm -f "$file"
+    done
+}
