@@ -123,6 +123,13 @@ def main():
         runs = [cpu_of_one_pause(kind) * 1000 for _ in range(RUNS)]
         print(f"cpu of jokemsg 2, stdin {kind}: median {statistics.median(runs):.2f} ms "
               f"of {RUNS} runs, max {max(runs):.2f} ms (goal <= 3 ms)")
+    # For scale: the same machine's cost of starting, sleeping and ending.
+    baseline = []
+    for _ in range(RUNS):
+        pid = os.posix_spawn("/bin/sleep", ["/bin/sleep", "2"], os.environ)
+        _, _, usage = os.wait4(pid, 0)
+        baseline.append((usage.ru_utime + usage.ru_stime) * 1000)
+    print(f"cpu of /bin/sleep 2, for scale: median {statistics.median(baseline):.2f} ms")
     late = [second_message_lateness() for _ in range(RUNS)]
     print(f"second message after the second boundary: median {statistics.median(late):.2f} ms "
           f"of {RUNS} runs, max {max(late):.2f} ms (goal <= 1.5 ms median)")
