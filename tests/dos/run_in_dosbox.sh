@@ -119,7 +119,7 @@ output=$work/c/OUT.TXT
 
 # Comparing with DOS line breaks, byte for byte, is also the check that
 # every line ends in CR LF.
-if ! seeds=$("$predict" "$output" "${argument[@]}"); then
+if ! seeds=$("$predict" --crlf --dos "$output" "${argument[@]}"); then
     echo "--- OUT.TXT:"
     od -c "$output"
     fail "no seed that DOS's clock can give explains the output"
@@ -132,7 +132,9 @@ fi
 # The seed was taken after DOSBox started and at least the pauses before
 # it ended; its second must fall in between, give or take 2 s for
 # DOSBox's clock.
-while read -r seed pause; do
+while read -r seed pauses; do
+    pause=0
+    for p in $pauses; do pause=$((pause + p)); done
     earliest=$((started - 2))
     latest=$((ended - pause + 2))
     ((latest >= earliest)) || continue

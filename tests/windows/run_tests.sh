@@ -13,7 +13,7 @@ export LC_ALL=C
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: run_tests.sh BUILD-DIR}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-wine.XXXXXX")
-predict=$work/host/predict
+predict=$work/host/tests/jokemsg_predict
 failures=0
 
 export WINEDEBUG=-all
@@ -176,14 +176,10 @@ case_pause_probe() {
 check_messages() {
     local name=$1 file=$2
     shift 2
-    tr -d '\r' <"$file" >"$file.lf"
-    if ! sed 's/$/\r/' "$file.lf" | cmp -s - "$file"; then
-        fail "$name: line breaks are not all CR LF:"
-        od -c "$file" | head -20
-        return 1
-    fi
-    if ! "$predict" "$@" <"$file.lf" >"$file.seeds"; then
-        fail "$name: no seed below 60000 gives this output:"
+    # Comparing with CR LF line breaks, byte for byte, also checks that
+    # every line ends so.
+    if ! "$predict" --crlf "$file" "$@" >"$file.seeds"; then
+        fail "$name: no seed below 60000 gives this output with CR LF:"
         od -c "$file" | head -20
         return 1
     fi
@@ -238,7 +234,7 @@ seeds() {
 check_seed_time() {
     if ! awk -v t="$(cat "$work/cases/$1/started")" '
         BEGIN { start = int(t * 1000) % 60000 }
-        { if (($2 - start + 60000) % 60000 < 10000) ok = 1 }
+        { if (($1 - start + 60000) % 60000 < 10000) ok = 1 }
         END { exit !ok }' "$2"; then
         fail "$1: no seed found is the clock of the start, $(cat "$work/cases/$1/started")"
         return 1
@@ -279,7 +275,7 @@ check_write_error() {
 check_duration() {
     local dir=$work/cases/$1
     if awk -v t="$(cat "$dir/seconds")" '
-        { sum = $4 + $5; if (t > sum - 2 && t <= sum + 10) ok = 1 }
+        { sum = $2 + $3; if (t > sum - 2 && t <= sum + 10) ok = 1 }
         END { exit !ok }' "$dir/out.seeds"; then
         echo "ok   $1: took $(cat "$dir/seconds") s, as the pauses predict"
     else
@@ -319,11 +315,8 @@ check_pause() {
 
 step "seed search for the host, from the core library"
 if ! {
-    cmake -S "$root" -B "$work/host" -DBUILD_TESTING=OFF &&
-        cmake --build "$work/host" --target jokemsg_core &&
-        c++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -I"$root/src" \
-            "$root/tests/windows/predict.cpp" \
-            "$work/host/libjokemsg_core.a" -o "$predict"
+    cmake -S "$root" -B "$work/host" &&
+        cmake --build "$work/host" --target jokemsg_predict
 } >"$work/host.log" 2>&1; then
     cat "$work/host.log"
     fail "building the seed search"
