@@ -13,6 +13,26 @@ check() {
     fi
 }
 
+# Runs COMMAND every tenth of a second until it succeeds; fails after
+# SECONDS.
+wait_until() { # seconds command...
+    local tries=$(($1 * 10))
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || return 1
+        sleep 0.1
+    done
+}
+
+# A pause that sleeps costs milliseconds of CPU; one that polls in a loop
+# costs about as many seconds as it lasts, and every pause lasts more than
+# one.
+check_no_busy_wait() { # name user-seconds system-seconds
+    check "$1: no busy wait (cpu $2+$3 s)" yes \
+        "$(awk -v u="$2" -v s="$3" 'BEGIN { print (u + s < 0.5) ? "yes" : "no" }')"
+}
+
 summary() {
     echo "$1: $passes passed, $failures failed"
     [ "$failures" -eq 0 ]

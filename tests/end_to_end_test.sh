@@ -122,8 +122,7 @@ done
 wait
 for kind in pipe file eof null closed; do
     read -r _ user sys <"$work/$kind.time"
-    check "stdin $kind: no busy wait (cpu ${user}+${sys} s)" yes \
-        "$(awk -v u="$user" -v s="$sys" 'BEGIN { print (u + s < 0.5) ? "yes" : "no" }')"
+    check_no_busy_wait "stdin $kind" "$user" "$sys"
     check "stdin $kind: output" "two messages" "$(two_messages "$work/$kind.out")"
 done
 check "stdin pipe: input left unread" "typed" "$(cat "$work/pipe.left")"
@@ -134,10 +133,7 @@ check "stdin file: input left unread" "in a file" "$(cat "$work/file.left")"
 # so that $! is the program itself.)
 LD_PRELOAD=$faketime_library FAKETIME="@$seed_0" "$jokemsg" 2 >"$work/live" &
 pid=$!
-for _ in $(seq 50); do
-    [ -s "$work/live" ] && break
-    sleep 0.1
-done
+wait_until 5 test -s "$work/live"
 kill "$pid"
 wait "$pid" 2>/dev/null
 remove_faketime_leftovers

@@ -25,14 +25,8 @@ trap finish EXIT
 
 type_line() { tmux -L "$socket" send-keys -t test "$1" Enter; }
 screen() { tmux -L "$socket" capture-pane -p -t test; }
-wait_for() { # extended regular expression on the screen, seconds
-    local _
-    for _ in $(seq $(($2 * 10))); do
-        screen | grep -q -E "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+on_screen() { screen | grep -q -E "$1"; }
+wait_for() { wait_until "$2" on_screen "$1"; } # regular expression, seconds
 
 tmux -L "$socket" -f /dev/null new-session -d -s test -x 100 -y 40 \
     "env -i PATH=$PATH TERM=screen HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} bash --norc --noprofile"
@@ -46,15 +40,11 @@ check "first message shown" 0 $?
 type_line "touch typed-during-pause"
 wait_for '^this message has arrived too late$' 20
 check "second message after the pause" 0 $?
-for _ in $(seq 50); do
-    [ -e "$work/typed-during-pause" ] && break
-    sleep 0.1
-done
-check "typed line reached the shell" yes "$([ -e "$work/typed-during-pause" ] && echo yes)"
+wait_until 5 test -e "$work/typed-during-pause"
+check "typed line reached the shell" 0 $?
 check "terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
 read -r user sys <"$work/cpu"
-check "no busy wait on a terminal (cpu ${user}+${sys} s)" yes \
-    "$(awk -v u="$user" -v s="$sys" 'BEGIN { print (u + s < 0.5) ? "yes" : "no" }')"
+check_no_busy_wait "on a terminal" "$user" "$sys"
 
 # Ctrl-C in the 11-second pause ends the program at once, with the status
 # of a process killed by SIGINT; the next message never comes. (The shell
@@ -70,10 +60,7 @@ type_line "echo status=\$?; stty -a >after"
 wait_for '^status=' 3
 check "Ctrl-C status" "status=130" "$(screen | grep '^status=')"
 check "nothing printed after Ctrl-C" "" "$(screen | grep -F 'this message has arrived too late')"
-for _ in $(seq 50); do
-    [ -s "$work/after" ] && break
-    sleep 0.1
-done
+wait_until 5 test -s "$work/after"
 check "terminal settings unchanged after Ctrl-C" "$(cat "$work/before")" "$(cat "$work/after")"
 
 summary terminal
