@@ -1,0 +1,92 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
+// The browser: a WebAssembly module whose platform is the page's script
+// (web/jokemsg.js). The page calls run() with the text of its count field
+// and answers the four imports below.
+
+#include <cstdint>
+
+#include "driver.h"
+#include "platform.h"
+
+// Date.now(): milliseconds since 1970-01-01 00:00:00 UTC, a whole number.
+[[clang::import_module("page"), clang::import_name("clock")]] double
+page_clock();
+// Whether a key went down on the page since the last call. The event is
+// only noted, never taken from the page.
+[[clang::import_module("page"), clang::import_name("key_pressed")]] bool
+page_key_pressed();
+// Appends "\n", the NUL-terminated text and "\n" to the output at once.
+[[clang::import_module("page"), clang::import_name("write")]] void
+page_write(const char *text);
+// Waits without blocking the page, at most until target_ms: the page
+// unwinds the run into the buffer, returns to its event loop, and rewinds
+// the run into this same call when its timer fires.
+[[clang::import_module("page"), clang::import_name("sleep")]] void
+page_sleep(double target_ms, void *unwind_buffer);
+
+// Asyncify's layout: where the saved stack grows to and where it must end,
+// then the room itself. The driver, the pause and the entry point keep a
+// few locals each, far below this.
+struct unwind_buffer {
+    unsigned char *top;
+    unsigned char *end;
+    unsigned char stack[1024];
+};
+static unwind_buffer run_stack;
+
+clock_reading read_clock()
+{
+    // Floor division: before 1970 the milliseconds still count up from the
+    // whole second below.
+    const auto now = static_cast<std::int64_t>(page_clock());
+    std::int64_t seconds = now / 1000;
+    std::int64_t milliseconds = now % 1000;
+    if (milliseconds < 0) {
+        seconds -= 1;
+        milliseconds += 1000;
+    }
+    return {seconds, static_cast<std::uint16_t>(milliseconds)};
+}
+
+bool key_waiting()
+{
+    return page_key_pressed();
+}
+
+bool write_message(const char *text)
+{
+    // Text appended to the page cannot fail to arrive.
+    page_write(text);
+    return true;
+}
+
+void sleep_until(std::int64_t target_seconds)
+{
+    // Skipped when the run is rewound into page_sleep, so the saved stack
+    // is not lost on the way back in.
+    run_stack.top = run_stack.stack;
+    run_stack.end = run_stack.stack + sizeof run_stack.stack;
+    page_sleep(static_cast<double>(target_seconds) * 1000.0, &run_stack);
+}
+
+// One run of the program, as if started with the argument on its command
+// line. Returns the exit status, or nothing of use when the run was only
+// unwound to wait.
+extern "C" [[clang::export_name("run")]] int run(const char *argument)
+{
+    // Static, so that nothing of the run lives on the C stack, which the
+    // page abandons with the instance when it stops a run.
+    static const char *argv[] = {"jokemsg", nullptr, nullptr};
+    argv[1] = argument;
+    return driver_main(2, argv);
+}
+
+// The count the argument asks for, so that the page can say how many
+// messages a run has left.
+extern "C" [[clang::export_name("count")]] std::uint32_t
+count(const char *argument)
+{
+    return parse_count(argument);
+}

@@ -1,0 +1,161 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
+// The browser's platform for the WebAssembly build (src/platform_web.cpp):
+// the clock, the keyboard, the output and the wait between two messages.
+// Each run is a fresh instance of the module, as each start of the program
+// is a fresh process; Stop drops it, as the break key ends the program.
+'use strict';
+(function () {
+    // A wait is cut into slices: Date.now() follows the system clock when it
+    // is set, a timer does not, and the pause must end at the first reading
+    // at or past its target either way.
+    var SLICE_MS = 250;
+    var NORMAL = 0;
+    var UNWINDING = 1;
+
+    var field = document.getElementById('count');
+    var run_button = document.getElementById('run');
+    var stop_button = document.getElementById('stop');
+    var status = document.getElementById('status');
+    var output = document.getElementById('output');
+    var decoder = new TextDecoder();
+    var encoder = new TextEncoder();
+    var key_pressed = false;
+    var current = null;
+
+    function decode_base64(text) {
+        var binary = atob(text);
+        var bytes = new Uint8Array(binary.length);
+        for (var i = 0; i < binary.length; ++i)
+            bytes[i] = binary.charCodeAt(i);
+        return bytes;
+    }
+
+    var module_ready = WebAssembly.compile(decode_base64(jokemsg_module));
+
+    function read_text(memory, address) {
+        var bytes = new Uint8Array(memory.buffer, address);
+        return decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
+    }
+
+    // The argument goes where the module's data ends, in memory grown to
+    // hold it: any length the field takes is the program's to read.
+    function place_argument(exports, text) {
+        var bytes = encoder.encode(text);
+        var address = exports.__heap_base.value;
+        var memory = exports.memory;
+        var short = address + bytes.length + 1 - memory.buffer.byteLength;
+        if (short > 0)
+            memory.grow(Math.ceil(short / 65536));
+        var view = new Uint8Array(memory.buffer, address, bytes.length + 1);
+        view.set(bytes);
+        view[bytes.length] = 0;
+        return address;
+    }
+
+    function show(run, state) {
+        status.dataset.state = state;
+        status.textContent = run.written + ' of ' + run.total + ' messages' +
+            (state === 'stopped' ? ', stopped' : '');
+        var had_focus = document.activeElement === stop_button;
+        stop_button.disabled = state !== 'running';
+        if (had_focus && stop_button.disabled)
+            run_button.focus();
+    }
+
+    function imports(run) {
+        return {
+            page: {
+                clock: function () {
+                    return Date.now();
+                },
+                key_pressed: function () {
+                    var pressed = key_pressed;
+                    key_pressed = false;
+                    return pressed;
+                },
+                write: function (text) {
+                    output.append('\n' + read_text(run.exports.memory, text) + '\n');
+                    output.scrollTop = output.scrollHeight;
+                    run.written += 1;
+                    show(run, 'running');
+                },
+                sleep: function (target_ms, buffer) {
+                    var exports = run.exports;
+                    if (exports.asyncify_get_state() !== NORMAL) {
+                        exports.asyncify_stop_rewind();
+                        return;
+                    }
+                    var wait = Math.min(Math.max(target_ms - Date.now(), 0), SLICE_MS);
+                    exports.asyncify_start_unwind(buffer);
+                    run.timer = setTimeout(function () {
+                        exports.asyncify_start_rewind(buffer);
+                        resume(run);
+                    }, wait);
+                },
+            },
+        };
+    }
+
+    // Runs until the program ends or unwinds to wait.
+    function resume(run) {
+        var exports = run.exports;
+        exports.run(run.argument);
+        if (exports.asyncify_get_state() === UNWINDING) {
+            exports.asyncify_stop_unwind();
+            return;
+        }
+        finish(run, 'done');
+    }
+
+    function finish(run, state) {
+        clearTimeout(run.timer);
+        if (current === run)
+            current = null;
+        show(run, state);
+    }
+
+    function start() {
+        if (current)
+            finish(current, 'stopped');
+        var run = {exports: null, argument: 0, timer: 0, written: 0, total: 0};
+        var text = field.value;
+        current = run;
+        output.textContent = '';
+        show(run, 'running');
+        module_ready.then(function (module) {
+            return WebAssembly.instantiate(module, imports(run));
+        }).then(function (instance) {
+            if (current !== run)
+                return;
+            run.exports = instance.exports;
+            run.argument = place_argument(run.exports, text);
+            run.total = run.exports.count(run.argument);
+            resume(run);
+        }).catch(function (error) {
+            finish(run, 'failed');
+            status.textContent = 'cannot run: ' + error;
+        });
+    }
+
+    // Noted, never taken: the page's keys still do what they do.
+    document.addEventListener('keydown', function () {
+        key_pressed = true;
+    }, true);
+    document.getElementById('controls').addEventListener('submit', function (event) {
+        event.preventDefault();
+        start();
+    });
+    stop_button.addEventListener('click', function () {
+        if (current)
+            finish(current, 'stopped');
+    });
+
+    // As on the command line: the address's count starts a run at once.
+    var query = new URLSearchParams(location.search);
+    if (query.has('count')) {
+        field.value = query.get('count');
+        start();
+    }
+})();
