@@ -23,6 +23,7 @@
     var encoder = new TextEncoder();
     var key_pressed = false;
     var current = null;
+    var scroll_pending = false;
 
     function decode_base64(text) {
         var binary = atob(text);
@@ -54,6 +55,18 @@
         return address;
     }
 
+    // Once a frame: reading the height after every message would lay the
+    // page out again for each of a burst of them.
+    function keep_to_bottom() {
+        if (scroll_pending)
+            return;
+        scroll_pending = true;
+        requestAnimationFrame(function () {
+            scroll_pending = false;
+            output.scrollTop = output.scrollHeight;
+        });
+    }
+
     function show(run, state) {
         status.dataset.state = state;
         status.textContent = run.written + ' of ' + run.total + ' messages' +
@@ -77,7 +90,7 @@
                 },
                 write: function (text) {
                     output.append('\n' + read_text(run.exports.memory, text) + '\n');
-                    output.scrollTop = output.scrollHeight;
+                    keep_to_bottom();
                     run.written += 1;
                     show(run, 'running');
                 },
@@ -116,11 +129,10 @@
         show(run, state);
     }
 
-    function start() {
+    function start(text) {
         if (current)
             finish(current, 'stopped');
         var run = {exports: null, argument: 0, timer: 0, written: 0, total: 0};
-        var text = field.value;
         current = run;
         output.textContent = '';
         show(run, 'running');
@@ -145,7 +157,7 @@
     }, true);
     document.getElementById('controls').addEventListener('submit', function (event) {
         event.preventDefault();
-        start();
+        start(field.value);
     });
     stop_button.addEventListener('click', function () {
         if (current)
@@ -153,9 +165,11 @@
     });
 
     // As on the command line: the address's count starts a run at once.
+    // The field drops line breaks, which the address may hold, so the run
+    // takes the address's text itself.
     var query = new URLSearchParams(location.search);
     if (query.has('count')) {
         field.value = query.get('count');
-        start();
+        start(query.get('count'));
     }
 })();
