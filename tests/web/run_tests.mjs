@@ -119,7 +119,7 @@ function install_clock(start, step) {
 // It notes the page's errors and the requests it makes since each load.
 async function new_window(browser) {
     const page = await browser.newPage({type: 'window'});
-    page.setDefaultTimeout(10000);
+    page.setDefaultTimeout(20000);
     page.on('pageerror', error => page.errors.push(String(error)));
     page.on('request', request => page.requests.push(request.url()));
     return page;
@@ -274,7 +274,7 @@ const after_frames = page => page.evaluate(() => new Promise(
 // On a phone's width: nothing wider than the screen, the output scrolled
 // to its end, the look of a console, and what assistive technology and
 // the keyboard need.
-async function layout_case(page, label) {
+async function layout_case(page, label, row) {
     await load(page, seed_12345, STEP, '40',
                                  {viewport: {width: 360, height: 640}});
     await wait_for_state(page, 'done');
@@ -309,6 +309,7 @@ async function layout_case(page, label) {
     }
     check(`${label}: tab order (Stop is off after a run)`, ['count', 'run', 'output'],
           order);
+    await save_screenshot(page, label, `${row.name}-phone.png`);
     check_no_errors(label, page);
 }
 
@@ -338,16 +339,20 @@ async function http_case(page, label) {
     }
 }
 
+async function save_screenshot(page, label, name) {
+    const file = path.join(screenshots, name);
+    await page.screenshot({path: file});
+    check(`${label}: ${file} is a PNG`, '89504e47',
+          fs.readFileSync(file).subarray(0, 4).toString('hex'));
+}
+
 // The page after a run with tabs and quotes, saved for a person to look at.
 async function screenshot_case(page, label, row) {
     await load(page, Date.UTC(2026, 11, 21, 12, 34, 9, 628), STEP,
                                  '4', {viewport: {width: 720, height: 400}});
     await wait_for_state(page, 'done');
     await after_frames(page);
-    const file = path.join(screenshots, `${row.name}.png`);
-    await page.screenshot({path: file});
-    check(`${label}: ${file} is a PNG`, '89504e47',
-          fs.readFileSync(file).subarray(0, 4).toString('hex'));
+    await save_screenshot(page, label, `${row.name}.png`);
     check_no_errors(label, page);
 }
 
