@@ -69,7 +69,8 @@
 
     function show(run, state) {
         status.dataset.state = state;
-        status.textContent = run.written + ' of ' + run.total + ' messages' +
+        status.textContent = run.exports === null ? '' :
+            run.written + ' of ' + run.total + ' messages' +
             (state === 'stopped' ? ', stopped' : '');
         var had_focus = document.activeElement === stop_button;
         stop_button.disabled = state !== 'running';
@@ -114,12 +115,22 @@
     // Runs until the program ends or unwinds to wait.
     function resume(run) {
         var exports = run.exports;
-        exports.run(run.argument);
+        try {
+            exports.run(run.argument);
+        } catch (error) {
+            fail(run, error);
+            return;
+        }
         if (exports.asyncify_get_state() === UNWINDING) {
             exports.asyncify_stop_unwind();
             return;
         }
         finish(run, 'done');
+    }
+
+    function fail(run, error) {
+        finish(run, 'failed');
+        status.textContent = 'cannot run: ' + error;
     }
 
     function finish(run, state) {
@@ -146,8 +157,7 @@
             run.total = run.exports.count(run.argument);
             resume(run);
         }).catch(function (error) {
-            finish(run, 'failed');
-            status.textContent = 'cannot run: ' + error;
+            fail(run, error);
         });
     }
 
