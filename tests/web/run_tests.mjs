@@ -41,12 +41,13 @@ const browsers = [
     },
 ].filter(b => chosen.length === 0 || chosen.includes(b.name));
 
-// The console tests' clocks; only the second within the minute and the
-// millisecond make the seed.
+// The console tests' clocks, and two whose first messages hold quotes;
+// only the second within the minute and the millisecond make the seed.
 const seed_0 = Date.UTC(2026, 11, 21, 12, 34, 0, 0);
 const seed_12345 = Date.UTC(2026, 11, 21, 12, 34, 12, 345);
 const seed_9601 = Date.UTC(2026, 11, 21, 12, 34, 9, 601);
 const seed_15614 = Date.UTC(2026, 11, 21, 12, 34, 15, 614);
+const seed_9628 = Date.UTC(2026, 11, 21, 12, 34, 9, 628);
 const after_2038 = Date.UTC(2040, 5, 1, 10, 20, 12, 345);
 const STEP = 11000;
 const messages = {
@@ -275,8 +276,7 @@ const after_frames = page => page.evaluate(() => new Promise(
 // to its end, the look of a console, and what assistive technology and
 // the keyboard need.
 async function layout_case(page, label, row) {
-    await load(page, seed_12345, STEP, '40',
-                                 {viewport: {width: 360, height: 640}});
+    await load(page, seed_12345, STEP, '40', {viewport: {width: 360, height: 640}});
     await wait_for_state(page, 'done');
     await after_frames(page);
     const facts = await page.evaluate(() => {
@@ -348,8 +348,7 @@ async function save_screenshot(page, label, name) {
 
 // The page after a run with tabs and quotes, saved for a person to look at.
 async function screenshot_case(page, label, row) {
-    await load(page, Date.UTC(2026, 11, 21, 12, 34, 9, 628), STEP,
-                                 '4', {viewport: {width: 720, height: 400}});
+    await load(page, seed_9628, STEP, '4', {viewport: {width: 720, height: 400}});
     await wait_for_state(page, 'done');
     await after_frames(page);
     await save_screenshot(page, label, `${row.name}.png`);
