@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
 # Installation, the manual page and the Debian package.
 
 include(GNUInstallDirs)
