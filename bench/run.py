@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
 """Prints jokemsg's start-up cost, memory, CPU per pause and latency.
 
 Usage: bench/run.py [PATH-TO-JOKEMSG] [RUNS]

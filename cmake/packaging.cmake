@@ -1,26 +1,47 @@
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
 # Installation, the manual page and the Debian package.
 
 include(GNUInstallDirs)
 
-install(TARGETS jokemsg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Debian keeps games in /usr/games (Policy 11.11) and gives every package
+# its copyright file and changelog; the package build asks for that layout.
+# A plain install puts the program in bin/.
+option(JOKEMSG_DEBIAN_LAYOUT
+  "Install as the Debian package does: games/ and share/doc/jokemsg/" OFF)
+if(JOKEMSG_DEBIAN_LAYOUT)
+  install(TARGETS jokemsg RUNTIME DESTINATION games)
+else()
+  install(TARGETS jokemsg RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
-# Debian ships manual pages compressed; man reads them either way, so the
-# page is installed compressed wherever gzip is at hand. -n leaves the name
-# and time stamp out, so the same page always gives the same bytes.
-set(jokemsg_manual_page ${PROJECT_SOURCE_DIR}/man/jokemsg.6)
+# Debian ships manual pages and changelogs compressed; man reads them
+# either way, so the page is installed compressed wherever gzip is at
+# hand. -n leaves the name and time stamp out, so the same file always
+# gives the same bytes.
 find_program(GZIP_EXECUTABLE gzip)
-if(GZIP_EXECUTABLE)
+function(jokemsg_install_gzipped source name destination)
+  set(compressed ${PROJECT_BINARY_DIR}/${name}.gz)
   add_custom_command(
-    OUTPUT ${PROJECT_BINARY_DIR}/jokemsg.6.gz
-    COMMAND ${GZIP_EXECUTABLE} -9nc ${jokemsg_manual_page}
-            > ${PROJECT_BINARY_DIR}/jokemsg.6.gz
-    DEPENDS ${jokemsg_manual_page}
+    OUTPUT ${compressed}
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${source} > ${compressed}
+    DEPENDS ${source}
     VERBATIM)
-  add_custom_target(manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/jokemsg.6.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/jokemsg.6.gz
-          DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  add_custom_target(${name}_gz ALL DEPENDS ${compressed})
+  install(FILES ${compressed} DESTINATION ${destination})
+endfunction()
+
+set(jokemsg_manual_page ${PROJECT_SOURCE_DIR}/man/jokemsg.6)
+if(GZIP_EXECUTABLE)
+  jokemsg_install_gzipped(${jokemsg_manual_page} jokemsg.6
+                          ${CMAKE_INSTALL_MANDIR}/man6)
 else()
   install(FILES ${jokemsg_manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
+
+if(JOKEMSG_DEBIAN_LAYOUT)
+  include(${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake)
 endif()
 
 # groff reports problems in the page on standard error but still exits 0,

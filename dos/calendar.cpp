@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 #include "calendar.h"
 
 // Days from 1970-01-01 to the date. Counting years from March puts the

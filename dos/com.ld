@@ -1,3 +1,6 @@
+/* SPDX-FileCopyrightText: 2026 the jokemsg authors */
+/* SPDX-License-Identifier: MIT */
+
 /* A .COM program is one flat image that DOS loads at offset 0x100 of a
    segment of its own; code, data and stack share those 64 KiB. */
 

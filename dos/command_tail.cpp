@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 #include "command_tail.h"
 
 static char program_name[] = "JOKEMSG";

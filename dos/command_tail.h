@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 #ifndef JOKEMSG_COMMAND_TAIL_H
 #define JOKEMSG_COMMAND_TAIL_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 #include "int64_division.h"
 
 // Schoolbook division, one bit a step: slow, but small, and the program

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
 # Where JOKEMSG.COM begins. DOS loads a .COM file at offset 0x100 of one
 # segment, points CS, DS, ES and SS at it (the PSP fills the first 256
 # bytes) and jumps to the first byte of the file.

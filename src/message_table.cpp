@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 // The 238 texts the program can print, each in a record of 80 bytes.
 #include "message_table.h"
 

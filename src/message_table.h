@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 #ifndef JOKEMSG_MESSAGE_TABLE_H
 #define JOKEMSG_MESSAGE_TABLE_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 // GetSystemTimePreciseAsFileTime needs Windows 8 or later.
 #define _WIN32_WINNT 0x0602
 #define WIN32_LEAN_AND_MEAN

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 #ifndef JOKEMSG_RANDOM_SOURCE_H
 #define JOKEMSG_RANDOM_SOURCE_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 // The part of a hosted platform that C stdio gives every system alike: the
 // entry point and the output of messages.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
 # Sourced by the shell tests: check NAME EXPECTED ACTUAL counts a pass or
 # prints both sides of a failure; summary LABEL ends the test with them;
 # at TIME COMMAND... runs a command on a fake clock.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
 # Runs the built program itself. libfaketime fixes the clock at start, so
 # every byte of the output is known in advance: its clock then moves 11 seconds
 # at every reading, which ends any pause at its first poll. (A clock that

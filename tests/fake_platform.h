@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 #ifndef JOKEMSG_FAKE_PLATFORM_H
 #define JOKEMSG_FAKE_PLATFORM_H
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 // Which clock seeds explain the output of a run of jokemsg built for
 // another platform: runs the core on the fake platform for every seed and
 // prints those whose output matches the file byte for byte.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
 # Runs the program on a real terminal, inside tmux, with a shell around it:
 # keys typed during a pause reach the shell afterwards, Ctrl-C ends the
 # program at once, and the terminal's settings are left as they were.

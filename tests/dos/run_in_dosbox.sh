@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
 # Runs JOKEMSG.COM once in DOSBox, headless, and checks what it did.
 #   run_in_dosbox.sh JOKEMSG.COM JOKEMSG_PREDICT [--tail=TEXT]
 #       [--argument=TEXT] [--read-only-output]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 // Feeds arbitrary bytes to the count conversion and compares the result
 // with a second, independent reading of the same rule: only the count's
 // low 16 bits survive, so every step can be taken modulo 2^16 directly.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 // Runs a command with input already waiting on its standard input, then
 // reports whether the input is still there:
 //   input_waiting pipe|console OUTPUT COMMAND-LINE

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
 // Stands in for the core under the Windows platform file, whose entry point
 // calls driver_main. Each command exercises one platform function and prints
 // what it returned:

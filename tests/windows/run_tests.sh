@@ -1,4 +1,7 @@
 #!/bin/bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
 # Runs the Windows build of jokemsg under wine: the unit tests and the
 # end-to-end cases of jokemsg.exe. Usage:
 #   tests/windows/run_tests.sh BUILD-DIR
