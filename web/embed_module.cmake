@@ -11,8 +11,12 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "base64 failed on ${MODULE}")
 endif()
+# The generated script carries the same header; reuse must not read it
+# here as this file's.
+# REUSE-IgnoreStart
 file(WRITE ${SCRIPT}
   "// SPDX-FileCopyrightText: 2026 the jokemsg authors\n"
   "// SPDX-License-Identifier: MIT\n"
   "// Generated from the program's sources: the module jokemsg.js runs.\n"
   "var jokemsg_module = '${encoded}';\n")
+# REUSE-IgnoreEnd
