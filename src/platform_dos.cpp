@@ -70,13 +70,43 @@ clock_reading read_clock()
     return {seconds, static_cast<std::uint16_t>(hundredths * 10)};
 }
 
+// Whether standard input is the console, so that the keys DOS reports
+// waiting are the keyboard's.
+static bool input_is_console()
+{
+    std::uint16_t ax = 0x4400;
+    std::uint16_t dx = 0;
+    bool failed = false;
+    asm volatile("int $0x21" : "+a"(ax), "=d"(dx), "=@ccc"(failed) : "b"(0));
+    return !failed && (dx & 0x81) == 0x81; // a device, the console's input
+}
+
+// Whether the first key in the BIOS's buffer is Ctrl-C; the key stays.
+static bool ctrl_c_first()
+{
+    std::uint16_t ax = 0x0100;
+    bool none = false;
+    asm volatile("int $0x16" : "+a"(ax), "=@ccz"(none));
+    return !none && (ax & 0xFF) == 0x03;
+}
+
 bool key_waiting()
 {
     // DOS also checks for Ctrl-C and Ctrl-Break here and, with no handler
     // of ours installed, ends the program.
     std::uint16_t ax = 0x0B00;
     asm volatile("int $0x21" : "+a"(ax) : : "cc");
-    return (ax & 0xFF) != 0;
+    const bool waiting = (ax & 0xFF) != 0;
+    // Some DOSes (DOSBox-X's) answer without looking at the key, and a
+    // Ctrl-C then waits unseen until the next console read or write. Reading
+    // it through the call that checks for the break hands it to DOS,
+    // which ends the program as its own query would have; any other key
+    // stays where it is.
+    if (waiting && input_is_console() && ctrl_c_first()) {
+        ax = 0x0800;
+        asm volatile("int $0x21" : "+a"(ax) : : "cc");
+    }
+    return waiting;
 }
 
 // What one write through a DOS handle did: the bytes it wrote or, when
