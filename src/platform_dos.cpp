@@ -73,13 +73,57 @@ clock_reading read_clock()
     return {seconds, static_cast<std::uint16_t>(hundredths * 10)};
 }
 
+// Whether standard input is the console, so that the keys DOS reports
+// waiting are the keyboard's.
+static bool input_is_console()
+{
+    std::uint16_t ax = 0x4400;
+    std::uint16_t dx = 0;
+    bool failed = false;
+    asm volatile("int $0x21" : "+a"(ax), "=d"(dx), "=@ccc"(failed) : "b"(0));
+    return !failed && (dx & 0x81) == 0x81; // a device, the console's input
+}
+
+// Ctrl-C as the BIOS keeps it: the C key's scan code, then character 3.
+constexpr std::uint16_t CTRL_C_KEY = 0x2E03;
+
+// Whether the first key in the BIOS's buffer is Ctrl-C; the key stays.
+static bool ctrl_c_first()
+{
+    std::uint16_t ax = 0x0100;
+    bool none = false;
+    asm volatile("int $0x16" : "+a"(ax), "=@ccz"(none));
+    return !none && (ax & 0xFF) == 0x03;
+}
+
+// Some DOSes (DOSBox-X's) answer the status query without looking at the
+// key, and a Ctrl-C then waits unseen until the next console read or
+// write. Reading it through the call that checks for the break hands it to
+// DOS, which ends the program as its own query would have. A DOS that
+// comes back from that read ignores the break altogether: the key goes
+// back for the next reader, and is left alone from then on.
+static void hand_ctrl_c_to_dos()
+{
+    static bool break_ignored = false;
+    if (break_ignored)
+        return;
+    std::uint16_t ax = 0x0800;
+    asm volatile("int $0x21" : "+a"(ax) : : "cc");
+    break_ignored = true;
+    ax = 0x0500;
+    asm volatile("int $0x16" : "+a"(ax) : "c"(CTRL_C_KEY) : "cc");
+}
+
 bool key_waiting()
 {
     // DOS also checks for Ctrl-C and Ctrl-Break here and, with no handler
     // of ours installed, ends the program.
     std::uint16_t ax = 0x0B00;
     asm volatile("int $0x21" : "+a"(ax) : : "cc");
-    return (ax & 0xFF) != 0;
+    const bool waiting = (ax & 0xFF) != 0;
+    if (waiting && input_is_console() && ctrl_c_first())
+        hand_ctrl_c_to_dos();
+    return waiting;
 }
 
 // What one write through a DOS handle did: the bytes it wrote or, when

@@ -2,73 +2,145 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 
-# Runs JOKEMSG.COM once in DOSBox, headless, and checks what it did.
-#   run_in_dosbox.sh JOKEMSG.COM JOKEMSG_PREDICT [--tail=TEXT]
-#       [--argument=TEXT] [--read-only-output]
-# --tail is what the batch file writes after the program's name;
-# --argument is the first argument the program should find in it (none
-# when left out). The output must be exactly what the core prints for a
-# seed that DOS's clock can give, with CR LF line breaks, and that seed's
-# second must agree with the host's clock. With --read-only-output the
-# program writes to a file that DOS opened read-only and must exit with
-# status 1, leaving the file alone.
+# Runs JOKEMSG.COM once in a DOS emulator, headless, and checks what it did.
+#   run_in_dosbox.sh JOKEMSG.COM JOKEMSG_PREDICT [OPTION...]
+# The helper programs SCREEN.COM and RDONLY.COM are taken from the folder
+# of JOKEMSG_PREDICT (the DOS build's tests folder) unless --helpers=DIR.
+#   --emulator=NAME   dosbox (Debian's DOSBox 0.74, the default) or
+#                     dosbox-x (from the emulators package, see
+#                     run_dosbox_x.js)
+#   --tail=TEXT       what the batch file writes after the program's name
+#   --argument=TEXT   the first argument the program should find in it
+#                     (none when left out)
+#   --cpu=TYPE        the emulated processor (cputype); by default a 386
+#                     in DOSBox 0.74 and DOSBox-X's own choice there
+#   --output=WHERE    file (the default): OUT.TXT on drive C:;
+#                     read-only: OUT.TXT opened by DOS for reading only;
+#                     full-disk: appended to a file on a floppy with room
+#                     for 4 more bytes
+#   --keys=KEYS       (DOSBox-X) typed 0.3 s after the first message
+#   --expect=WHAT     output (the default): exactly what the core prints
+#                     for a seed that DOS's clock can give, with CR LF line
+#                     breaks, that seed's second agreeing with the host's
+#                     clock; status 0; nothing on the screen;
+#                     break: ended by the keys during the first pause, with
+#                     the first message only and status 0;
+#                     error:TEXT: status 1, the line TEXT alone on the
+#                     screen, and standard output's file left as it was
+#                     (full disk: filled up)
+#   --shell=LINE      the keys typed stay for the shell, which writes LINE
+#                     after the program ends
 set -u
 
 com=$1
 predict=$2
 shift 2
+helpers=$(dirname "$predict")
+emulator=dosbox
 tail=''
 argument=()
-read_only=0
+cpu=''
+output='file'
+keys=''
+expect=output
+shell_line=''
 for option; do
     case $option in
-    --tail=*) tail=${option#--tail=} ;;
-    --argument=*) argument=("${option#--argument=}") ;;
-    --read-only-output) read_only=1 ;;
+    --helpers=*) helpers=${option#*=} ;;
+    --emulator=dosbox | --emulator=dosbox-x) emulator=${option#*=} ;;
+    --tail=*) tail=${option#*=} ;;
+    --argument=*) argument=("${option#*=}") ;;
+    --cpu=*) cpu=${option#*=} ;;
+    --output=file | --output=read-only | --output=full-disk) output=${option#*=} ;;
+    --keys=*) keys=${option#*=} ;;
+    --expect=output | --expect=break | --expect=error:*) expect=${option#*=} ;;
+    --shell=*) shell_line=${option#*=} ;;
     *)
         echo "run_in_dosbox.sh: unknown option $option" >&2
         exit 2
         ;;
     esac
 done
+if [[ $emulator == dosbox && ( -n $keys || -n $cpu ) ]]; then
+    echo "run_in_dosbox.sh: DOSBox 0.74 types no keys and has no cputype $cpu" >&2
+    exit 2
+fi
 
+work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-$emulator.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+c=$work/c
+
+# Shows what the run left: the logs, what went to standard output and the
+# screen, without colour codes.
 fail() {
-    echo "FAIL: $*"
-    echo "--- DOSBox said:"
-    cat "$work/dosbox.log"
+    echo "FAIL ($emulator): $*"
+    local file
+    for file in "$work"/*.txt "$work"/*.log "$c/OUT.TXT" "$c/SCREEN.TXT"; do
+        [[ -s $file ]] || continue
+        echo "--- ${file##*/}:"
+        tr -d '\0' <"$file" | sed 's/\x1b\[[0-9;]*m//g; s/ *\r$//'
+    done
     exit 1
 }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-dosbox.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-mkdir "$work/home" "$work/c" "$work/d"
-cp "$com" "$work/c/JOKEMSG.COM"
+# --- Setting up a run: drive C: and the batch file.
+
+# A floppy as DOS formatted them, 160 KiB: 313 clusters of one sector.
+# (With mkfs.fat's own choices DOSBox-X misreads the FAT.) FILL.TXT, copied
+# onto it by the batch file, leaves 4 bytes free.
+make_full_disk() {
+    mkfs.fat -C -F 12 -g 1/8 -M 0xFE -r 64 -s 1 "$c/FULL.IMG" 160 >/dev/null
+    local room
+    room=$(fsck.fat -n -v "$c/FULL.IMG" | sed -n 's/.*data clusters (\([0-9]*\) bytes).*/\1/p')
+    head -c $((room - 4)) /dev/zero | tr '\0' 'x' >"$c/FILL.TXT"
+}
 
 # DOS reads a batch file with CR LF line breaks. ERRORLEVEL n holds for
 # every status of n or more, so the tests run from the highest down, and
 # only a label writes the status: a redirection on an IF line would be
-# carried out whatever the condition.
-#
-# DOSBox opens every file on a folder mounted as a CD-ROM drive for
-# reading only, even when asked to read and write, as the shell asks for
-# >>; each write to it then fails with "access denied".
-if ((read_only)); then
-    printf 'untouched\r\n' >"$work/d/OUT.TXT"
-    run="JOKEMSG $tail >> D:\\OUT.TXT"
-    mount_d="mount d \"$work/d\" -t cdrom"
-else
-    run="JOKEMSG $tail > OUT.TXT"
-    mount_d=''
-fi
-printf '%s\r\n' '@ECHO OFF' "$run" \
-    'IF ERRORLEVEL 2 GOTO OTHER' 'IF ERRORLEVEL 1 GOTO S1' \
-    'ECHO 0 > RC.TXT' 'GOTO END' \
-    ':S1' 'ECHO 1 > RC.TXT' 'GOTO END' \
-    ':OTHER' 'ECHO 2 or more > RC.TXT' \
-    ':END' >"$work/c/RUN.BAT"
+# carried out whatever the condition. SCREEN.COM copies the screen, where
+# standard error goes, to SCREEN.TXT (and leaves the font that DOSBox-X's
+# runner reads a hung screen with). RUN-START and RUN-END mark the run for
+# run_dosbox_x.js.
+prepare() {
+    rm -rf "$c"
+    mkdir -p "$c"
+    cp "$com" "$c/JOKEMSG.COM"
+    cp "$helpers/SCREEN.COM" "$c/" || fail "no SCREEN.COM in $helpers"
+    local before=() run after=()
+    case $output in
+    file) run="JOKEMSG $tail > OUT.TXT" ;;
+    read-only)
+        cp "$helpers/RDONLY.COM" "$c/" || fail "no RDONLY.COM in $helpers"
+        printf 'untouched\r\n' >"$c/OUT.TXT"
+        run="RDONLY $tail"
+        ;;
+    full-disk)
+        make_full_disk
+        before=('COPY FILL.TXT E:\OUT.TXT > NUL')
+        run="JOKEMSG $tail >> E:\\OUT.TXT"
+        after=('COPY E:\OUT.TXT FULL.TXT > NUL')
+        ;;
+    esac
+    printf '%s\r\n' '@ECHO OFF' 'SCREEN' "${before[@]}" 'ECHO RUN-START' "$run" \
+        'IF ERRORLEVEL 2 GOTO OTHER' 'IF ERRORLEVEL 1 GOTO S1' \
+        'ECHO 0 > RC.TXT' 'GOTO END' \
+        ':S1' 'ECHO 1 > RC.TXT' 'GOTO END' \
+        ':OTHER' 'ECHO 2 or more > RC.TXT' \
+        ':END' "${after[@]}" 'SCREEN' 'ECHO RUN-END' >"$c/RUN.BAT"
+}
 
-# A 386, as -march=i386 promises, and nothing that makes a sound.
-cat >"$work/dosbox.conf" <<CONF
+# --- Running it: one function for each emulator. Each returns 0 when the
+# batch file ran to its end, 3 at the time limit, 4 when the emulator
+# itself crashed.
+
+# A 386, as -march=i386 promises, and nothing that makes a sound. DOSBox
+# writes its own configuration into HOME, and starts its clock from the
+# host's local time, in whole seconds.
+run_dosbox() {
+    local image=''
+    [[ $output == full-disk ]] && image="imgmount e \"$c/FULL.IMG\" -t floppy"
+    cat >"$work/dosbox.conf" <<CONF
 [cpu]
 core=normal
 cputype=386
@@ -84,71 +156,174 @@ gus=false
 [midi]
 mpu401=none
 [autoexec]
-mount c "$work/c"
-$mount_d
+mount c "$c"
+$image
 c:
 call RUN.BAT
 exit
 CONF
+    mkdir -p "$work/home"
+    HOME=$work/home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+        timeout 90 dosbox -conf "$work/dosbox.conf" \
+        >"$work/dosbox.log" 2>&1 </dev/null
+    local status=$?
+    case $status in
+    0) return 0 ;;
+    124) return 3 ;;
+    *) fail "DOSBox exited with status $status" ;;
+    esac
+}
 
-# DOSBox writes its own configuration into HOME. It starts its clock
-# from the host's local time, in whole seconds.
-started=$(date +%s)
-HOME=$work/home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    timeout 120 dosbox -conf "$work/dosbox.conf" \
-    >"$work/dosbox.log" 2>&1 </dev/null
-dosbox_status=$?
-ended=$(date +%s)
-if ((dosbox_status == 124)); then
-    fail "DOSBox did not finish within 120 s: the program hangs"
-elif ((dosbox_status != 0)); then
-    fail "DOSBox exited with status $dosbox_status"
+run_dosbox_x() {
+    local image=''
+    [[ $output == full-disk ]] && image='imgmount e FULL.IMG -t floppy'
+    printf '%s\n' '[cpu]' "cputype=${cpu:-auto}" '[autoexec]' 'mount c .' \
+        "$image" 'c:' 'call RUN.BAT' >"$work/dosbox.conf"
+    timeout 120 node "$(dirname "$0")/run_dosbox_x.js" "$work" --limit=90 \
+        "--keys=$keys" "--until=${shell_line:-RUN-END}" 2>"$work/node.log"
+    local status=$?
+    case $status in
+    0 | 3 | 4) return $status ;;
+    124) return 3 ;;
+    *) fail "run_dosbox_x.js exited with status $status" ;;
+    esac
+}
+
+# DOSBox-X's WebAssembly now and then calls through a null function
+# pointer as DOS closes a program's files (see bench/dosbox_x_crashes.sh);
+# such a run says nothing about the program and runs again.
+tries=4
+for ((try = 1; ; try++)); do
+    prepare
+    started=$(date +%s)
+    case $emulator in
+    dosbox) run_dosbox ;;
+    dosbox-x) run_dosbox_x ;;
+    esac
+    status=$?
+    ended=$(date +%s)
+    ((status == 4 && try < tries)) || break
+    echo "emulator crashed (try $try of $tries), running it again:" \
+        "$(head -n 1 "$work/node.log")"
+done
+((status == 4)) && fail "the emulator crashed $tries times"
+if ((status == 3)); then
+    # DOSBox 0.74 shows its screen to no one; what SCREEN.TXT holds is
+    # from before the program ran.
+    rm -f "$c/SCREEN.TXT"
+    fail "the run did not end within the time limit: it hangs"
 fi
 
-[[ -f $work/c/RC.TXT ]] || fail "the batch file wrote no exit status"
-status=$(tr -d ' \r\n' <"$work/c/RC.TXT")
+# --- Checking what it did.
 
-if ((read_only)); then
-    [[ $status == 1 ]] || fail "exit status $status after a failed write, not 1"
-    [[ $(cat "$work/d/OUT.TXT") == $'untouched\r' ]] ||
-        fail "the read-only file changed"
-    echo "ok: a failed write ends the program with status 1"
-    exit 0
-fi
+[[ -f $c/RC.TXT ]] || fail "the batch file wrote no exit status"
+status=$(tr -d ' \r\n' <"$c/RC.TXT")
 
-[[ $status == 0 ]] || fail "exit status $status, not 0"
-output=$work/c/OUT.TXT
-[[ -f $output ]] || fail "no OUT.TXT"
+# The screen's lines after RUN-START, trimmed, without empty ones.
+screen_after_start() {
+    tr -d '\0' <"$c/SCREEN.TXT" | sed 's/ *\r$//' |
+        sed -n '/^RUN-START$/,$p' | sed '1d;/^$/d'
+}
 
-# Comparing with DOS line breaks, byte for byte, is also the check that
-# every line ends in CR LF.
-if ! seeds=$("$predict" --crlf --dos "$output" "${argument[@]}"); then
-    echo "--- OUT.TXT:"
-    od -c "$output"
-    fail "no seed that DOS's clock can give explains the output"
-fi
-if [[ ! -s $output ]]; then
-    echo "ok: nothing printed, exit status 0"
-    exit 0
-fi
+# The milliseconds from the start of the run to an event of
+# run_dosbox_x.js.
+event() {
+    sed -n "s/^\\([0-9]*\\) $1\$/\\1/p" "$work/events.txt"
+}
 
-# The seed was taken after DOSBox started and at least the pauses before
-# it ended; its second must fall in between, give or take 2 s for
-# DOSBox's clock.
-while read -r seed pauses; do
-    pause=0
-    for p in $pauses; do pause=$((pause + p)); done
-    earliest=$((started - 2))
-    latest=$((ended - pause + 2))
-    ((latest >= earliest)) || continue
-    offset=$(((seed / 1000 - earliest % 60 + 60) % 60))
-    if ((latest - earliest >= 59 || offset <= latest - earliest)); then
-        echo "ok: seed $seed explains the output; it pauses $pause s," \
-            "DOSBox ran $((ended - started)) s"
-        exit 0
+# OUT.TXT must be exactly what the core prints with these arguments for a
+# seed of DOS's clock; the seeds that explain it, with their pauses, go to
+# OUT.SEEDS. Comparing with DOS line breaks, byte for byte, is also the
+# check that every line ends in CR LF.
+check_messages() { # argument...
+    if ! "$predict" --crlf --dos "$c/OUT.TXT" "$@" >"$c/OUT.SEEDS"; then
+        echo "--- OUT.TXT:"
+        od -c "$c/OUT.TXT"
+        fail "no seed that DOS's clock can give explains the output"
     fi
-done <<<"$seeds"
-echo "--- seeds that explain the output, with their pauses:"
-echo "$seeds"
-fail "no such seed fits the clock: DOSBox ran from second" \
-    "$((started % 60)) for $((ended - started)) s"
+}
+
+# The seed was taken after the emulator started and at least the pauses
+# before it ended; its second must fall in between, give or take 2 s for
+# the emulator's clock.
+check_seed_time() {
+    local seed pauses pause p earliest latest offset
+    while read -r seed pauses; do
+        pause=0
+        for p in $pauses; do pause=$((pause + p)); done
+        earliest=$((started - 2))
+        latest=$((ended - pause + 2))
+        ((latest >= earliest)) || continue
+        offset=$(((seed / 1000 - earliest % 60 + 60) % 60))
+        if ((latest - earliest >= 59 || offset <= latest - earliest)); then
+            echo "ok ($emulator): seed $seed explains the output; it pauses" \
+                "$pause s, the emulator ran $((ended - started)) s"
+            return 0
+        fi
+    done <"$c/OUT.SEEDS"
+    echo "--- seeds that explain the output, with their pauses:"
+    cat "$c/OUT.SEEDS"
+    fail "no such seed fits the clock: the emulator ran from second" \
+        "$((started % 60)) for $((ended - started)) s"
+}
+
+check_output() {
+    [[ $status == 0 ]] || fail "exit status $status, not 0"
+    [[ -z $(screen_after_start) ]] || fail "the program wrote to the screen"
+    check_messages "${argument[@]}"
+    if [[ ! -s $c/OUT.TXT ]]; then
+        echo "ok ($emulator): nothing printed, exit status 0"
+    else
+        check_seed_time
+    fi
+}
+
+# DOS's own default ends the program: ERRORLEVEL 0, and in DOSBox-X a ^C
+# on standard output. The keys came during the first pause, which lasts
+# more than a second, so one message means that it ended in that pause.
+check_break() {
+    [[ $status == 0 ]] || fail "exit status $status after the break, not 0"
+    if tail -c 4 "$c/OUT.TXT" | cmp -s - <(printf '^C\r\n'); then
+        truncate -s -4 "$c/OUT.TXT"
+    fi
+    check_messages 1
+    local key
+    key=$(sed -n 's/^[0-9]* pressed \(ctrl-.*\)$/\1/p' "$work/events.txt")
+    echo "ok ($emulator): $key ended it $(($(event RUN-END) - $(event "pressed $key")))" \
+        "ms after, after the first message, with status 0"
+}
+
+check_error() { # text
+    [[ $status == 1 ]] || fail "exit status $status, not 1"
+    [[ $(screen_after_start) == "$1" ]] ||
+        fail "the screen does not show \"$1\" alone"
+    case $output in
+    file) [[ ! -s $c/OUT.TXT ]] || fail "the program wrote to standard output" ;;
+    read-only)
+        [[ $(cat "$c/OUT.TXT") == $'untouched\r' ]] || fail "the read-only file changed"
+        ;;
+    full-disk)
+        # The write that fell short wrote the 4 bytes there was room for.
+        local filled=$(($(stat -c %s "$c/FILL.TXT") + 4))
+        if ! [[ $(stat -c %s "$c/FULL.TXT") == "$filled" ]] ||
+            ! cmp -s -n $((filled - 4)) "$c/FULL.TXT" "$c/FILL.TXT" ||
+            ! tail -c 4 "$c/FULL.TXT" | head -c 2 | cmp -s - <(printf '\r\n'); then
+            fail "the disk did not fill up with the start of a message"
+        fi
+        ;;
+    esac
+    echo "ok ($emulator): exit status 1, \"$1\""
+}
+
+case $expect in
+output) check_output ;;
+break) check_break ;;
+error:*) check_error "${expect#error:}" ;;
+esac
+if [[ -n $shell_line ]]; then
+    (($(event "keys typed") < $(event RUN-END))) ||
+        fail "the keys were typed after the program ended"
+    echo "ok ($emulator): the keys typed during the run reached the shell," \
+        "which wrote \"$shell_line\""
+fi
+exit 0

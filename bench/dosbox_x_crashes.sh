@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+#
+# How often DOSBox-X (tests/dos/run_dosbox_x.js) crashes with "null
+# function or function signature mismatch", for a few kinds of run, and
+# which of its functions were on the stack.
+#   bench/dosbox_x_crashes.sh [RUNS]
+# Runs each kind RUNS times (default 100), as many at once as there are
+# processors. Needs scripts/test dos to have built build-dos and installed
+# tests/dos/node_modules.
+set -uo pipefail
+cd "$(dirname "$0")/.." || exit 1
+runs=${1:-100}
+root=$PWD
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# WRITE.COM does nothing but write one line to standard output and exit,
+# as any DOS program may.
+cat >"$work/write.S" <<'ASM'
+        .code16
+        .section .start, "ax"
+        .globl  _start
+_start: movb    $0x40, %ah
+        movw    $1, %bx
+        movw    $7, %cx
+        movw    $line, %dx
+        int     $0x21
+        movw    $0x4c00, %ax
+        int     $0x21
+line:   .ascii  "a line\n"
+ASM
+gcc -m16 -c "$work/write.S" -o "$work/write.o" &&
+    ld -m elf_i386 -T dos/com.ld "$work/write.o" -o "$work/WRITE.COM" || exit 1
+
+# name | the batch file's command
+kinds='jokemsg_1_to_file|JOKEMSG 1 > OUT.TXT
+jokemsg_1_to_screen|JOKEMSG 1
+jokemsg_0_to_file|JOKEMSG 0 > OUT.TXT
+write_com_to_file|WRITE > OUT.TXT
+dos_echo_to_file|ECHO a line > OUT.TXT'
+
+run_one() { # name command number
+    local dir=$work/$1.$3
+    mkdir -p "$dir/c"
+    cp "$root/build-dos/JOKEMSG.COM" "$work/WRITE.COM" "$dir/c/"
+    printf '%s\r\n' '@ECHO OFF' 'ECHO RUN-START' "$2" 'ECHO RUN-END' >"$dir/c/RUN.BAT"
+    printf '%s\n' '[autoexec]' 'mount c .' 'c:' 'call RUN.BAT' >"$dir/dosbox.conf"
+    timeout 120 node "$root/tests/dos/run_dosbox_x.js" "$dir" --limit=60 \
+        >/dev/null 2>"$dir/err"
+    echo "$1 $?" >"$dir/status"
+}
+export -f run_one
+export work root
+
+while IFS='|' read -r name command; do
+    for ((i = 1; i <= runs; i++)); do printf '%s\0%s\0%s\0' "$name" "$command" "$i"; done
+done <<<"$kinds" | xargs -0 -n 3 -P "$(nproc)" bash -c 'run_one "$@"' run_one
+
+symbols=tests/dos/node_modules/emulators/dist/wdosbox-x.js.symbols
+while IFS='|' read -r name _; do
+    crashes=$(cat "$work/$name".*/status | grep -c ' 4$')
+    others=$(cat "$work/$name".*/status | grep -vc -E ' (0|4)$')
+    printf '%-22s %4d runs, %3d crashed (%s%%), %d failed otherwise\n' "$name" \
+        "$runs" "$crashes" "$(awk -v c="$crashes" -v r="$runs" 'BEGIN { printf "%.1f", 100 * c / r }')" \
+        "$others"
+done <<<"$kinds"
+
+# The innermost frames of the crashes, by name.
+echo "innermost functions of the crashes:"
+for err in "$work"/*/err; do
+    grep -q 'null function' "$err" || continue
+    grep -o 'wasm-function\[[0-9]*\]' "$err" | head -3 | tr -dc '0-9\n' |
+        while read -r index; do sed -n "s/^$index://p" "$symbols"; done |
+        c++filt | paste -sd '<' | sed 's/</ < /g'
+done | sort | uniq -c
