@@ -9,8 +9,8 @@
 add_compile_definitions(_TIME_BITS=64 _FILE_OFFSET_BITS=64)
 
 # The pause sleeps to an absolute time on the realtime clock where the C
-# library can (clock_nanosleep); macOS and OpenBSD cannot, and there it
-# sleeps the time left, a second at most at a time.
+# library can (clock_nanosleep); macOS cannot, and there it sleeps the time
+# left, a second at most at a time.
 include(CheckSymbolExists)
 check_symbol_exists(clock_nanosleep time.h JOKEMSG_HAVE_CLOCK_NANOSLEEP)
 option(JOKEMSG_RELATIVE_SLEEP

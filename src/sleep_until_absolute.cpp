@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// The pause's sleep where the C library has clock_nanosleep (Linux, the
-// BSDs but OpenBSD).
+// The pause's sleep where the C library has clock_nanosleep (Linux,
+// FreeBSD).
 
 #include <ctime>
 

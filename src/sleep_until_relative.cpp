@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// The pause's sleep where the C library has no clock_nanosleep (macOS,
-// OpenBSD), or where the build asks for it (JOKEMSG_RELATIVE_SLEEP).
+// The pause's sleep where the C library has no clock_nanosleep (macOS), or
+// where the build asks for it (JOKEMSG_RELATIVE_SLEEP).
 
 #include <ctime>
 

@@ -37,7 +37,7 @@ fake_setting setting;
 
 [[noreturn]] void refuse(const char *why)
 {
-    std::fprintf(stderr, "fake_clock: %s\n", why);
+    (void)std::fprintf(stderr, "fake_clock: %s\n", why);
     std::abort();
 }
 
@@ -46,7 +46,7 @@ std::int64_t real_now()
     // timespec_get reads the clock inside the C library, not through the
     // clock_gettime defined here.
     timespec now{};
-    std::timespec_get(&now, TIME_UTC);
+    (void)std::timespec_get(&now, TIME_UTC);
     return now.tv_sec * NANOSECONDS_PER_SECOND + now.tv_nsec;
 }
 
