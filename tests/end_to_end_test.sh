@@ -21,8 +21,8 @@ after_unsigned_32_bits='2106-03-01 10:20:12.345'
 m0=$'\nThis is not an error\n'
 m55=$'\nYou have just won a walk on part in the program Fantasy Island\n'
 m154=$'\nthis message has arrived too late\n'
-m161=$'\nLine printer offline\n'
-m165=$'\nBelieve it or not\n'
+m158=$'\nIn one there are three\n'
+m166=$'\nBelieve\n'
 m187=$'\nthat was a tangential remark\n'
 m228=$'\nKilled\t1\t(/etc/init)\n'
 
@@ -79,14 +79,14 @@ stdin_case() { # kind
 for kind in pipe file eof null closed; do stdin_case $kind & done
 
 # A pause across the second at which a signed 32-bit clock overflows, on a
-# running clock: seed 6952 pauses 2 seconds, so from 03:14:06.952 the pause
-# ends 1.048 s later, at the first reading of 2038-01-19 03:14:08 (2^31
+# running clock: seed 6996 pauses 2 seconds, so from 03:14:06.996 the pause
+# ends 1.004 s later, at the first reading of 2038-01-19 03:14:08 (2^31
 # seconds). A clock that wrapped there would end it at once, or never; a
 # sleep of whole seconds, blind to where in the second it began, would end
-# it at 03:14:08.952, a second late.
+# it at 03:14:08.996, a second late.
 {
     start=$EPOCHREALTIME
-    at "@2038-01-19 03:14:06.952" timeout 10 "${jokemsg[@]}" 2 \
+    at "@2038-01-19 03:14:06.996" timeout 10 "${jokemsg[@]}" 2 \
         >"$work/2038.out" 2>"$work/2038.err"
     echo "$? $start $EPOCHREALTIME" >"$work/2038.end"
 } &
@@ -148,12 +148,12 @@ check "stdin file: input left unread" "in a file" "$(cat "$work/file.left")"
 read -r status start end <"$work/2038.end"
 took=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
 check "pause across 2038: status" 0 "$status"
-check "pause across 2038: output" "$(expect m165 m161)" "$(cat -A "$work/2038.out")"
+check "pause across 2038: output" "$(expect m166 m158)" "$(cat -A "$work/2038.out")"
 check "pause across 2038: stderr" "" "$(cat "$work/2038.err")"
 # Never before the target, and not a second late; the rest of the margin is
 # for starting the program (under an emulator, on a busy machine).
 check "pause across 2038: ends on time ($took s)" yes \
-    "$(awk -v t="$took" 'BEGIN { print (t >= 1.048 && t < 1.75) ? "yes" : "no" }')"
+    "$(awk -v t="$took" 'BEGIN { print (t >= 1.004 && t < 1.9) ? "yes" : "no" }')"
 
 # Each message is out before the pause that follows it, also into a file:
 # seed 0 pauses 11 seconds after the first message. (Started without at(),

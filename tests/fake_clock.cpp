@@ -80,7 +80,6 @@ void read_setting()
         static_cast<std::int64_t>(timegm(&date)) * NANOSECONDS_PER_SECOND +
         milliseconds * 1000000;
     setting.step = step * NANOSECONDS_PER_SECOND;
-    setting.real_start = real_now();
     setting.read = true;
 }
 
@@ -90,7 +89,12 @@ std::int64_t fake_now()
         read_setting();
     if (setting.step != 0)
         return setting.start + setting.step * setting.readings++;
-    return setting.start + (real_now() - setting.real_start);
+    // The first reading is the start exactly, however long an emulator
+    // takes to get there; the seed depends on it.
+    const std::int64_t real = real_now();
+    if (setting.readings++ == 0)
+        setting.real_start = real;
+    return setting.start + (real - setting.real_start);
 }
 
 } // namespace
