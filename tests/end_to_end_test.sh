@@ -83,12 +83,19 @@ for kind in pipe file eof null closed; do stdin_case $kind & done
 # ends 1.004 s later, at the first reading of 2038-01-19 03:14:08 (2^31
 # seconds). A clock that wrapped there would end it at once, or never; a
 # sleep of whole seconds, blind to where in the second it began, would end
-# it at 03:14:08.996, a second late.
+# it at 03:14:08.996, a second late. It is timed from the first message
+# to the end, so that the time the program takes to start does not count.
 {
-    start=$EPOCHREALTIME
     at "@2038-01-19 03:14:06.996" timeout 10 "${jokemsg[@]}" 2 \
-        >"$work/2038.out" 2>"$work/2038.err"
-    echo "$? $start $EPOCHREALTIME" >"$work/2038.end"
+        2>"$work/2038.err" | {
+        blank= text=
+        IFS= read -r blank && IFS= read -r text
+        first=$EPOCHREALTIME
+        printf '%s\n%s\n' "$blank" "$text" >"$work/2038.out"
+        cat >>"$work/2038.out"
+        echo "$first $EPOCHREALTIME" >"$work/2038.times"
+    }
+    echo "${PIPESTATUS[0]}" >"$work/2038.status"
 } &
 
 # name | clock | expected messages | arguments
@@ -145,15 +152,15 @@ done
 check "stdin pipe: input left unread" "typed" "$(cat "$work/pipe.left")"
 check "stdin file: input left unread" "in a file" "$(cat "$work/file.left")"
 
-read -r status start end <"$work/2038.end"
+read -r start end <"$work/2038.times"
 took=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
-check "pause across 2038: status" 0 "$status"
+check "pause across 2038: status" 0 "$(cat "$work/2038.status")"
 check "pause across 2038: output" "$(expect m166 m158)" "$(cat -A "$work/2038.out")"
 check "pause across 2038: stderr" "" "$(cat "$work/2038.err")"
-# Never before the target, and not a second late; the rest of the margin is
-# for starting the program (under an emulator, on a busy machine).
+# Not early (less the moment from the first reading to the first message
+# reaching us), and not a second late.
 check "pause across 2038: ends on time ($took s)" yes \
-    "$(awk -v t="$took" 'BEGIN { print (t >= 1.004 && t < 1.9) ? "yes" : "no" }')"
+    "$(awk -v t="$took" 'BEGIN { print (t > 0.95 && t < 1.9) ? "yes" : "no" }')"
 
 # Each message is out before the pause that follows it, also into a file:
 # seed 0 pauses 11 seconds after the first message. (Started without at(),
