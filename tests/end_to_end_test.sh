@@ -21,8 +21,8 @@ after_unsigned_32_bits='2106-03-01 10:20:12.345'
 m0=$'\nThis is not an error\n'
 m55=$'\nYou have just won a walk on part in the program Fantasy Island\n'
 m154=$'\nthis message has arrived too late\n'
-m158=$'\nIn one there are three\n'
-m166=$'\nBelieve\n'
+m157=$'\nI know you better than you know yourself\n'
+m183=$'\ninterplanetary address is invalid\n'
 m187=$'\nthat was a tangential remark\n'
 m228=$'\nKilled\t1\t(/etc/init)\n'
 
@@ -79,14 +79,16 @@ stdin_case() { # kind
 for kind in pipe file eof null closed; do stdin_case $kind & done
 
 # A pause across the second at which a signed 32-bit clock overflows, on a
-# running clock: seed 6996 pauses 2 seconds, so from 03:14:06.996 the pause
-# ends 1.004 s later, at the first reading of 2038-01-19 03:14:08 (2^31
+# running clock: seed 6622 pauses 2 seconds, so from 03:14:06.622 the pause
+# ends 1.378 s later, at the first reading of 2038-01-19 03:14:08 (2^31
 # seconds). A clock that wrapped there would end it at once, or never; a
 # sleep of whole seconds, blind to where in the second it began, would end
-# it at 03:14:08.996, a second late. It is timed from the first message
-# to the end, so that the time the program takes to start does not count.
+# it at 03:14:08.622, 2 s after the start. It is timed from the first
+# message to the end, so that the time the program takes to start does not
+# count. (The pause takes its own first reading after that message, in the
+# same second unless the program takes more than 0.378 s to write it.)
 {
-    at "@2038-01-19 03:14:06.996" timeout 10 "${jokemsg[@]}" 2 \
+    at "@2038-01-19 03:14:06.622" timeout 10 "${jokemsg[@]}" 2 \
         2>"$work/2038.err" | {
         blank= text=
         IFS= read -r blank && IFS= read -r text
@@ -155,12 +157,12 @@ check "stdin file: input left unread" "in a file" "$(cat "$work/file.left")"
 read -r start end <"$work/2038.times"
 took=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
 check "pause across 2038: status" 0 "$(cat "$work/2038.status")"
-check "pause across 2038: output" "$(expect m166 m158)" "$(cat -A "$work/2038.out")"
+check "pause across 2038: output" "$(expect m157 m183)" "$(cat -A "$work/2038.out")"
 check "pause across 2038: stderr" "" "$(cat "$work/2038.err")"
 # Not early (less the moment from the first reading to the first message
-# reaching us), and not a second late.
+# reaching us), and not as late as a blind sleep.
 check "pause across 2038: ends on time ($took s)" yes \
-    "$(awk -v t="$took" 'BEGIN { print (t > 0.95 && t < 1.9) ? "yes" : "no" }')"
+    "$(awk -v t="$took" 'BEGIN { print (t > 1.28 && t < 1.75) ? "yes" : "no" }')"
 
 # Each message is out before the pause that follows it, also into a file:
 # seed 0 pauses 11 seconds after the first message. (Started without at(),
