@@ -4,11 +4,16 @@
 
 """Prints jokemsg's start-up cost, memory, CPU per pause and latency.
 
-Usage: bench/run.py [PATH-TO-JOKEMSG] [RUNS]
+Usage: bench/run.py [PATH-TO-JOKEMSG...] [RUNS]
 
 Start-up is counted in instructions by callgrind against /bin/true, which
 is repeatable on a noisy machine. CPU and latency are real measurements,
 so each is the median of several runs.
+
+Given several builds (say the default one and one configured with
+-DJOKEMSG_RELATIVE_SLEEP=ON), it gives each figure for each build, with
+its ratio to the first build's; their runs take turns, so that the
+machine's noise falls on all of them alike.
 """
 import math
 import os
@@ -20,8 +25,9 @@ import sys
 import tempfile
 import time
 
-JOKEMSG = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build/jokemsg")
-RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+ARGUMENTS = sys.argv[1:]
+RUNS = int(ARGUMENTS.pop()) if ARGUMENTS and ARGUMENTS[-1].isdigit() else 5
+PROGRAMS = [os.path.abspath(p) for p in ARGUMENTS or ["build/jokemsg"]]
 
 
 def instructions(command):
@@ -40,8 +46,8 @@ def peak_kib(command):
     return int(result.stderr.split()[-1])
 
 
-def spawn(stdin_kind):
-    """Starts `jokemsg 2` with the given stdin; returns (pid, pty master).
+def spawn(program, stdin_kind):
+    """Starts `PROGRAM 2` with the given stdin; returns (pid, pty master).
 
     posix_spawn runs no Python in the child, so the child's CPU time is
     jokemsg's alone. A terminal is a new pseudo-terminal, also its stdout.
@@ -63,7 +69,7 @@ def spawn(stdin_kind):
             os.write(write_end, b"waiting input\n")
             actions += [(os.POSIX_SPAWN_DUP2, read_end, 0),
                         (os.POSIX_SPAWN_CLOSE, write_end)]
-    pid = os.posix_spawn(JOKEMSG, [JOKEMSG, "2"], os.environ,
+    pid = os.posix_spawn(program, [program, "2"], os.environ,
                          file_actions=actions, setsid=True)
     if stdin_kind == "terminal":
         os.close(slave)
@@ -94,12 +100,12 @@ def finish(pid, master, on_output=None):
     return usage.ru_utime + usage.ru_stime
 
 
-def cpu_of_one_pause(stdin_kind):
+def cpu_of_one_pause(program, stdin_kind):
     """CPU seconds of `jokemsg 2`, whose one pause lasts 2 to 11 seconds."""
-    return finish(*spawn(stdin_kind))
+    return finish(*spawn(program, stdin_kind))
 
 
-def second_message_lateness():
+def second_message_lateness(program):
     """Milliseconds from the whole second to the second message's arrival."""
     received = bytearray()
     arrival = []
@@ -111,21 +117,41 @@ def second_message_lateness():
         if not arrival and received.count(b"\r\n") >= 3:
             arrival.append(now)
 
-    finish(*spawn("terminal"), on_output)
+    finish(*spawn(program, "terminal"), on_output)
     return (arrival[0] - math.floor(arrival[0])) * 1000
+
+
+def medians(measure):
+    """Runs measure(program) RUNS times for each program, in turn; returns
+    each program's runs."""
+    runs = {program: [] for program in PROGRAMS}
+    for _ in range(RUNS):
+        for program in PROGRAMS:
+            runs[program].append(measure(program))
+    return runs
+
+
+def report(what, runs, goal):
+    first = statistics.median(runs[PROGRAMS[0]])
+    for program, values in runs.items():
+        median = statistics.median(values)
+        ratio = f", ratio {median / first:.2f}" if len(PROGRAMS) > 1 and first else ""
+        print(f"{what}, {program}: median {median:.2f} ms of {RUNS} runs, "
+              f"max {max(values):.2f} ms{ratio} ({goal})")
 
 
 def main():
     true_count = instructions(["/bin/true"])
-    ours = instructions([JOKEMSG, "1"])
-    print(f"start-up instructions: jokemsg 1 {ours}, /bin/true {true_count}, "
-          f"ratio {ours / true_count:.3f} (goal <= 1.15)")
-    print(f"peak memory: jokemsg 1 {peak_kib([JOKEMSG, '1'])} KiB, "
-          f"/bin/true {peak_kib(['/bin/true'])} KiB (goal <= 1536 KiB)")
+    true_kib = peak_kib(["/bin/true"])
+    for program in PROGRAMS:
+        ours = instructions([program, "1"])
+        print(f"start-up instructions, {program}: {ours}, /bin/true {true_count}, "
+              f"ratio {ours / true_count:.3f} (goal <= 1.15)")
+        print(f"peak memory, {program}: {peak_kib([program, '1'])} KiB, "
+              f"/bin/true {true_kib} KiB (goal <= 1536 KiB)")
     for kind in ["/dev/null", "pipe with data", "closed", "terminal"]:
-        runs = [cpu_of_one_pause(kind) * 1000 for _ in range(RUNS)]
-        print(f"cpu of jokemsg 2, stdin {kind}: median {statistics.median(runs):.2f} ms "
-              f"of {RUNS} runs, max {max(runs):.2f} ms (goal <= 3 ms)")
+        runs = medians(lambda program: cpu_of_one_pause(program, kind) * 1000)
+        report(f"cpu of jokemsg 2, stdin {kind}", runs, "goal <= 3 ms")
     # For scale: the same machine's cost of starting, sleeping and ending.
     baseline = []
     for _ in range(RUNS):
@@ -133,9 +159,8 @@ def main():
         _, _, usage = os.wait4(pid, 0)
         baseline.append((usage.ru_utime + usage.ru_stime) * 1000)
     print(f"cpu of /bin/sleep 2, for scale: median {statistics.median(baseline):.2f} ms")
-    late = [second_message_lateness() for _ in range(RUNS)]
-    print(f"second message after the second boundary: median {statistics.median(late):.2f} ms "
-          f"of {RUNS} runs, max {max(late):.2f} ms (goal <= 1.5 ms median)")
+    report("second message after the second boundary",
+           medians(second_message_lateness), "goal <= 1.5 ms median")
 
 
 if __name__ == "__main__":

@@ -42,19 +42,28 @@ summary() {
 }
 
 # libfaketime is preloaded directly: the faketime wrapper would run the
-# program as its child, so signals and statuses would be the wrapper's.
-faketime_library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1)
+# program as its child, so signals and statuses would be the wrapper's. A
+# program built for another processor comes with a fake clock built for
+# it (JOKEMSG_FAKETIME_LIBRARY, tests/fake_clock.cpp).
+faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1)}
 if [ -z "$faketime_library" ]; then
     echo "libfaketime is required (apt-get install faketime)"
     exit 1
 fi
+
+# The runner's program may be a command line that starts an emulator. The
+# host's loader, which starts qemu-user, would take LD_PRELOAD as well and
+# complain on standard error about a library built for another processor;
+# QEMU_SET_ENV sets it for the emulated program alone.
+preload=LD_PRELOAD
+case ${jokemsg[0]##*/} in qemu-*) preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
 
 # The clock starts at TIME (faketime's syntax: "@YYYY-MM-DD hh:mm:ss.mmm",
 # optionally followed by a rate such as "i11").
 at() {
     local time=$1
     shift
-    LD_PRELOAD=$faketime_library FAKETIME=$time "$@"
+    env "$preload=$faketime_library" FAKETIME="$time" "$@"
 }
 
 # libfaketime keeps a semaphore and shared memory named after the process,

@@ -8,9 +8,9 @@
 # runs, even at real speed, lets the milliseconds of the seed drift with the
 # time the program takes to start.) The cases that must really pause run on
 # the real clock, in parallel.
-# Usage: end_to_end_test.sh PATH-TO-JOKEMSG
+# Usage: end_to_end_test.sh [EMULATOR [ARGUMENT...]] PATH-TO-JOKEMSG
 set -u
-jokemsg=$1
+jokemsg=("$@")
 
 source "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
@@ -20,9 +20,12 @@ seed_0='2026-12-21 12:34:00.000'
 seed_12345='2026-12-21 12:34:12.345'
 seed_9601='2026-12-21 12:34:09.601'
 after_2038='2040-06-01 10:20:12.345'
+after_unsigned_32_bits='2106-03-01 10:20:12.345'
 m0=$'\nThis is not an error\n'
 m55=$'\nYou have just won a walk on part in the program Fantasy Island\n'
 m154=$'\nthis message has arrived too late\n'
+m157=$'\nI know you better than you know yourself\n'
+m183=$'\ninterplanetary address is invalid\n'
 m187=$'\nthat was a tangential remark\n'
 m228=$'\nKilled\t1\t(/etc/init)\n'
 
@@ -36,7 +39,7 @@ expect() { # message variables, printed as cat -A shows them
 run_case() { # name time expected-messages args...
     local name=$1 time=$2 expected=$3
     shift 3
-    at "@$time i11" timeout 60 "$jokemsg" "$@" \
+    at "@$time i11" timeout 60 "${jokemsg[@]}" "$@" \
         >"$work/out" 2>"$work/err"
     check "$name: status" 0 "$?"
     check "$name: output" "$(expect $expected)" "$(cat -A "$work/out")"
@@ -52,7 +55,7 @@ two_messages() { # file
 # A reader that goes away ends the program at its next write, by SIGPIPE
 # as with other tools, not after the rest of 65535 messages.
 {
-    timeout 60 "$jokemsg" -1 2>"$work/vanished.err" | head -c 1 >"$work/first"
+    timeout 60 "${jokemsg[@]}" -1 2>"$work/vanished.err" | head -c 1 >"$work/first"
     echo "${PIPESTATUS[0]}" >"$work/vanished.status"
 } &
 
@@ -64,19 +67,41 @@ stdin_case() { # kind
     local TIMEFORMAT='%R %U %S'
     case $1 in
     pipe) printf 'typed\n' | {
-        time "$jokemsg" 2 >"$work/$1.out"
+        time "${jokemsg[@]}" 2 >"$work/$1.out"
         cat >"$work/$1.left"
     } ;;
     file) printf 'in a file\n' >"$work/input" && {
-        time "$jokemsg" 2 >"$work/$1.out"
+        time "${jokemsg[@]}" 2 >"$work/$1.out"
         cat >"$work/$1.left"
     } <"$work/input" ;;
-    eof) true | { time "$jokemsg" 2 >"$work/$1.out"; } ;;
-    null) time "$jokemsg" 2 >"$work/$1.out" </dev/null ;;
-    closed) time "$jokemsg" 2 >"$work/$1.out" <&- ;;
+    eof) true | { time "${jokemsg[@]}" 2 >"$work/$1.out"; } ;;
+    null) time "${jokemsg[@]}" 2 >"$work/$1.out" </dev/null ;;
+    closed) time "${jokemsg[@]}" 2 >"$work/$1.out" <&- ;;
     esac 2>"$work/$1.time"
 }
 for kind in pipe file eof null closed; do stdin_case $kind & done
+
+# A pause across the second at which a signed 32-bit clock overflows, on a
+# running clock: seed 6622 pauses 2 seconds, so from 03:14:06.622 the pause
+# ends 1.378 s later, at the first reading of 2038-01-19 03:14:08 (2^31
+# seconds). A clock that wrapped there would end it at once, or never; a
+# sleep of whole seconds, blind to where in the second it began, would end
+# it at 03:14:08.622, 2 s after the start. It is timed from the first
+# message to the end, so that the time the program takes to start does not
+# count. (The pause takes its own first reading after that message, in the
+# same second unless the program takes more than 0.378 s to write it.)
+{
+    at "@2038-01-19 03:14:06.622" timeout 10 "${jokemsg[@]}" 2 \
+        2>"$work/2038.err" | {
+        blank= text=
+        IFS= read -r blank && IFS= read -r text
+        first=$EPOCHREALTIME
+        printf '%s\n%s\n' "$blank" "$text" >"$work/2038.out"
+        cat >>"$work/2038.out"
+        echo "$first $EPOCHREALTIME" >"$work/2038.times"
+    }
+    echo "${PIPESTATUS[0]}" >"$work/2038.status"
+} &
 
 # name | clock | expected messages | arguments
 cases=$(
@@ -90,6 +115,7 @@ spaces and sign|seed_12345|m55 m187|'  +2xyz'
 tab then digits|seed_12345|m55 m187|$'\t2'
 tabs are printed as tabs|seed_9601|m228|1
 seed and pause after 2038|after_2038|m55 m187|2
+seed and pause in 2106|after_unsigned_32_bits|m55 m187|2
 zero|seed_12345||0
 negative zero|seed_12345||-0
 letters|seed_12345||abc
@@ -118,7 +144,7 @@ for code in $(seq 1 255); do
     byte=$(printf "\\$(printf '%03o' "$code")")
     [ "$code" -eq 10 ] && byte=$'\n' # lost by the command substitution
     case $code in 9 | 32 | 43) expected=m55 ;; *) expected= ;; esac
-    at "@$seed_12345 i11" "$jokemsg" "${byte}1" >"$work/byte.out"
+    at "@$seed_12345 i11" "${jokemsg[@]}" "${byte}1" >"$work/byte.out"
     check "byte $code before 1" "$(expect $expected)" "$(cat -A "$work/byte.out")"
 done
 
@@ -131,10 +157,20 @@ done
 check "stdin pipe: input left unread" "typed" "$(cat "$work/pipe.left")"
 check "stdin file: input left unread" "in a file" "$(cat "$work/file.left")"
 
+read -r start end <"$work/2038.times"
+took=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
+check "pause across 2038: status" 0 "$(cat "$work/2038.status")"
+check "pause across 2038: output" "$(expect m157 m183)" "$(cat -A "$work/2038.out")"
+check "pause across 2038: stderr" "" "$(cat "$work/2038.err")"
+# Not early (less the moment from the first reading to the first message
+# reaching us), and not as late as a blind sleep.
+check "pause across 2038: ends on time ($took s)" yes \
+    "$(awk -v t="$took" 'BEGIN { print (t > 1.28 && t < 1.75) ? "yes" : "no" }')"
+
 # Each message is out before the pause that follows it, also into a file:
 # seed 0 pauses 11 seconds after the first message. (Started without at(),
 # so that $! is the program itself.)
-LD_PRELOAD=$faketime_library FAKETIME="@$seed_0" "$jokemsg" 2 >"$work/live" &
+env "$preload=$faketime_library" FAKETIME="@$seed_0" "${jokemsg[@]}" 2 >"$work/live" &
 pid=$!
 wait_until 5 test -s "$work/live"
 kill "$pid"
@@ -148,8 +184,8 @@ check "written out before the pause" "$(expect m0)" "$(cat -A "$work/live")"
 # place of a closed stdout, so that case runs on the real clock.
 failed_write() { # name expected-reason full|closed
     case $3 in
-    full) at "@$seed_0" timeout 5 "$jokemsg" 3 >/dev/full 2>"$work/err" ;;
-    closed) timeout 5 "$jokemsg" 3 >&- 2>"$work/err" ;;
+    full) at "@$seed_0" timeout 5 "${jokemsg[@]}" 3 >/dev/full 2>"$work/err" ;;
+    closed) timeout 5 "${jokemsg[@]}" 3 >&- 2>"$work/err" ;;
     esac
     check "$1: status" 1 "$?"
     check "$1: stderr" "jokemsg: write error: $2" "$(cat "$work/err")"

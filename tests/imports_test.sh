@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
+# Checks which functions the program takes from shared libraries: each
+# NAME must be among them, each -NAME must not.
+# Usage: imports_test.sh NM PROGRAM [NAME | -NAME]...
+set -u
+nm=$1 program=$2
+shift 2
+# GNU nm shows each import as "U name@VERSION".
+imports=$("$nm" -D --undefined-only "$program" | awk '{ sub(/@.*/, "", $2); print $2 }')
+[ -n "$imports" ] || {
+    echo "FAIL no imports read from $program"
+    exit 1
+}
+passes=0 failures=0
+for name in "$@"; do
+    wanted=yes found=no
+    [ "${name#-}" = "$name" ] || wanted=no
+    grep -qxF -- "${name#-}" <<<"$imports" && found=yes
+    if [ "$found" = "$wanted" ]; then
+        passes=$((passes + 1))
+    else
+        failures=$((failures + 1))
+        echo "FAIL ${name#-}: imported $found, expected $wanted"
+    fi
+done
+echo "imports: $passes passed, $failures failed"
+[ "$failures" -eq 0 ]
