@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 #
-# How often DOSBox-X (tests/dos/run_dosbox_x.js) crashes with "null
-# function or function signature mismatch", for a few kinds of run, and
-# which of its functions were on the stack.
+# How often DOSBox-X's WebAssembly traps (tests/dos/run_dosbox_x.js calls
+# that a crash of the emulator), for a few kinds of run, and which of its
+# functions were on the stack.
 #   bench/dosbox_x_crashes.sh [RUNS]
 # Runs each kind RUNS times (default 100), as many at once as there are
 # processors. Needs scripts/test dos to have built build-dos and installed
@@ -70,7 +70,7 @@ done <<<"$kinds"
 # The innermost frames of the crashes, by name.
 echo "innermost functions of the crashes:"
 for err in "$work"/*/err; do
-    grep -q 'null function' "$err" || continue
+    grep -q 'emulator crashed' "$err" || continue
     grep -o 'wasm-function\[[0-9]*\]' "$err" | head -3 | tr -dc '0-9\n' |
         while read -r index; do sed -n "s/^$index://p" "$symbols"; done |
         c++filt | paste -sd '<' | sed 's/</ < /g'

@@ -212,13 +212,33 @@ async function main() {
     process.exit(0);
 }
 
-// The emulator's WebAssembly now and then calls through a null function
-// pointer; that ends the run, but says nothing about the program.
+// The emulator's WebAssembly now and then traps: it calls through a null
+// function pointer as DOS closes a program's files, or reaches an
+// unreachable in its console driver as the shell echoes after a break.
+// That ends the run, but says nothing about the program; the log names the
+// function the trap was in. Anything else is a failure of the run.
 function crashed(error) {
     const text = String(error && error.stack || error);
-    const own = /null function or function signature mismatch/.test(text);
-    process.stderr.write(`${own ? "emulator crashed" : "failed"}: ${text}\n`);
+    const own = error instanceof WebAssembly.RuntimeError;
+    const where = own ? ` (in ${trapped_in(text)})` : "";
+    process.stderr.write(`${own ? "emulator crashed" + where : "failed"}: ${text}\n`);
     process.exit(own ? 4 : 1);
+}
+
+// The name of the innermost function of a WebAssembly stack, from the
+// symbols the emulator's package ships beside its module.
+function trapped_in(stack) {
+    const frame = /wasm-function\[(\d+)\]/.exec(stack);
+    if (!frame) return "an unknown function";
+    try {
+        const symbols = fs.readFileSync(path.join(__dirname, "node_modules",
+            "emulators", "dist", "wdosbox-x.js.symbols"), "utf8");
+        const line = symbols.split("\n").find(l => l.startsWith(frame[1] + ":"));
+        if (line) return line.slice(frame[1].length + 1);
+    } catch (error) {
+        // The index alone still tells one trap from another.
+    }
+    return `function ${frame[1]}`;
 }
 process.on("uncaughtException", crashed);
 process.on("unhandledRejection", crashed);

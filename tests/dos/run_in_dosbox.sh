@@ -189,9 +189,9 @@ run_dosbox_x() {
     esac
 }
 
-# DOSBox-X's WebAssembly now and then calls through a null function
-# pointer as DOS closes a program's files (see bench/dosbox_x_crashes.sh);
-# such a run says nothing about the program and runs again.
+# DOSBox-X's WebAssembly now and then traps inside its own DOS (see
+# run_dosbox_x.js and bench/dosbox_x_crashes.sh); such a run says nothing
+# about the program and runs again, and a trap every time still fails.
 tries=4
 for ((try = 1; ; try++)); do
     prepare
