@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "calendar.h"
+#include "clock_read.h"
 #include "command_tail.h"
 #include "driver.h"
 #include "message_table.h"
@@ -20,16 +20,6 @@ int main()
     const int argc = build_arguments(psp_command_tail, words, argv);
     return driver_main(argc, argv);
 }
-
-struct dos_date {
-    std::uint16_t year;
-    std::uint16_t month_day; // month in the high byte, day in the low one
-};
-
-struct dos_time {
-    std::uint16_t hour_minute;
-    std::uint16_t second_hundredths;
-};
 
 static dos_date read_date()
 {
@@ -56,21 +46,7 @@ static dos_time read_time()
 
 clock_reading read_clock()
 {
-    // The date and the time come from two calls. A time read between two
-    // equal dates belongs to that date; when midnight fell between them,
-    // the time is read again, now on the new day.
-    const dos_date before = read_date();
-    dos_time time = read_time();
-    const dos_date date = read_date();
-    if (date.year != before.year || date.month_day != before.month_day)
-        time = read_time();
-    const std::int64_t seconds = seconds_since_1970(
-        date.year, date.month_day >> 8, date.month_day & 0xFF,
-        time.hour_minute >> 8, time.hour_minute & 0xFF,
-        time.second_hundredths >> 8);
-    const auto hundredths =
-        static_cast<std::uint16_t>(time.second_hundredths & 0xFF);
-    return {seconds, static_cast<std::uint16_t>(hundredths * 10)};
+    return read_dos_clock(read_date, read_time);
 }
 
 // Whether standard input is the console, so that the keys DOS reports
