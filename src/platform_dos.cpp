@@ -72,12 +72,42 @@ static bool ctrl_c_first()
     return !none && (ax & 0xFF) == 0x03;
 }
 
+// Puts the key back at the head of the BIOS's keyboard buffer, where a
+// read took it from: the BIOS's own call (INT 16h AH=05h) would queue it
+// behind the keys typed after it. The keyboard interrupt moves only the
+// tail, but is held off while the head moves all the same. A buffer that
+// filled up in the meantime has no room for it.
+static void put_key_back_first(std::uint16_t key)
+{
+    asm volatile("pushw %%es\n\t"
+                 "movw $0x40, %%ax\n\t"
+                 "movw %%ax, %%es\n\t"
+                 "pushfw\n\t"
+                 "cli\n\t"
+                 "movw %%es:0x1a, %%bx\n\t" // the head
+                 "cmpw %%es:0x80, %%bx\n\t" // the buffer's start
+                 "jne 1f\n\t"
+                 "movw %%es:0x82, %%bx\n\t" // its end
+                 "1:\n\t"
+                 "subw $2, %%bx\n\t"
+                 "cmpw %%es:0x1c, %%bx\n\t" // the tail
+                 "je 2f\n\t"
+                 "movw %%cx, %%es:(%%bx)\n\t"
+                 "movw %%bx, %%es:0x1a\n\t"
+                 "2:\n\t"
+                 "popfw\n\t"
+                 "popw %%es"
+                 :
+                 : "c"(key)
+                 : "ax", "bx", "cc", "memory");
+}
+
 // Some DOSes (DOSBox-X's) answer the status query without looking at the
 // key, and a Ctrl-C then waits unseen until the next console read or
 // write. Reading it through the call that checks for the break hands it to
 // DOS, which ends the program as its own query would have. A DOS that
 // comes back from that read ignores the break altogether: the key goes
-// back for the next reader, and is left alone from then on.
+// back, first for the next reader, and is left alone from then on.
 static void hand_ctrl_c_to_dos()
 {
     static bool break_ignored = false;
@@ -86,8 +116,7 @@ static void hand_ctrl_c_to_dos()
     std::uint16_t ax = 0x0800;
     asm volatile("int $0x21" : "+a"(ax) : : "cc");
     break_ignored = true;
-    ax = 0x0500;
-    asm volatile("int $0x16" : "+a"(ax) : "c"(CTRL_C_KEY) : "cc");
+    put_key_back_first(CTRL_C_KEY);
 }
 
 bool key_waiting()
