@@ -37,6 +37,12 @@
 #                     (full disk: filled up)
 #   --shell=LINE      the keys typed stay for the shell, which writes LINE
 #                     after the program ends
+#   --idle=HOW        how the pauses give the processor away, seen by
+#                     POLLS.COM, which runs the program: halt: DOS leaves
+#                     the request for the time slice unanswered, and the
+#                     program halts until the next tick; slice: DOS takes
+#                     the time slice and gives it back no sooner than the
+#                     next tick, and the program does not halt as well
 set -u
 
 com=$1
@@ -53,6 +59,7 @@ expect=output
 shell_line=''
 waiting=''
 left=''
+idle=''
 for option; do
     case $option in
     --helpers=*) helpers=${option#*=} ;;
@@ -66,6 +73,7 @@ for option; do
     --shell=*) shell_line=${option#*=} ;;
     --waiting=*) waiting=${option#*=} ;;
     --left=*) left=${option#*=} ;;
+    --idle=halt | --idle=slice) idle=${option#*=} ;;
     *)
         echo "run_in_dosbox.sh: unknown option $option" >&2
         exit 2
@@ -76,8 +84,12 @@ if [[ $emulator == dosbox && ( -n $keys || -n $cpu ) ]]; then
     echo "run_in_dosbox.sh: DOSBox 0.74 types no keys and has no cputype $cpu" >&2
     exit 2
 fi
-if [[ -n $waiting && $output != file ]]; then
-    echo "run_in_dosbox.sh: --waiting writes standard output to a file" >&2
+if [[ ( -n $waiting || -n $idle ) && $output != file ]]; then
+    echo "run_in_dosbox.sh: --waiting and --idle write standard output to a file" >&2
+    exit 2
+fi
+if [[ -n $waiting && -n $idle ]]; then
+    echo "run_in_dosbox.sh: --waiting and --idle each run the program their own way" >&2
     exit 2
 fi
 
@@ -164,6 +176,10 @@ prepare() {
             printf "\\x${word:2:2}\\x${word:0:2}"
         done >"$c/KEYS.IN"
         run="KEYS $tail > OUT.TXT"
+    fi
+    if [[ -n $idle ]]; then
+        cp "$helpers/POLLS.COM" "$c/" || fail "no POLLS.COM in $helpers"
+        run="POLLS $tail > OUT.TXT"
     fi
     printf '%s\r\n' '@ECHO OFF' 'SCREEN' "${before[@]}" 'ECHO RUN-START' "$run" \
         'IF ERRORLEVEL 2 GOTO OTHER' 'IF ERRORLEVEL 1 GOTO S1' \
@@ -377,6 +393,40 @@ if [[ -n $waiting ]]; then
     echo "ok ($emulator): with $waiting waiting, the next reader finds" \
         "${left:-no key}"
 fi
+
+# Each pause polls, and asks to give the time slice away after every poll
+# but its last. Under plain DOS each such request ends in a halt that a
+# tick of the timer ends (at most one, the pause's last, by something
+# else). A DOS that takes the slice must hold the program until the next
+# tick, so that it polls about once a tick; it then does not halt itself.
+# A pause that polls without waiting polls thousands of times a second.
+check_idle() {
+    [[ -f $c/POLLS.OUT ]] || fail "POLLS.COM left no POLLS.OUT"
+    local polls ticks requests given halted pauses
+    read -r polls ticks requests given halted < <(od -An -v -tu2 "$c/POLLS.OUT")
+    pauses=$(($(head -n 1 "$c/OUT.SEEDS" | wc -w) - 1))
+    echo "POLLS.COM: $polls polls in $pauses pauses, $ticks ticks," \
+        "$requests requests for the time slice, $given answered," \
+        "$halted ticks ended a halt"
+    ((pauses > 0)) || fail "no pause to see"
+    ((requests == polls - pauses)) ||
+        fail "the pauses did not ask for the time slice after each poll but the last"
+    case $idle in
+    halt)
+        ((given == 0)) || fail "DOS took the time slice"
+        ((halted + pauses >= requests)) ||
+            fail "the processor was not halted while the pauses waited"
+        ;;
+    slice)
+        ((given == requests)) || fail "DOS did not take every time slice"
+        ((polls <= ticks + 2 * pauses)) ||
+            fail "the pauses polled more often than the timer ticked"
+        ((halted == 0)) || fail "the program halted after DOS took the time slice"
+        ;;
+    esac
+    echo "ok ($emulator): the pauses gave the processor away ($idle)"
+}
+if [[ -n $idle ]]; then check_idle; fi
 if [[ -n $shell_line ]]; then
     (($(event "keys typed") < $(event RUN-END))) ||
         fail "the keys were typed after the program ended"
