@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,12 @@ const clock_case CLOCK_CASES[] = {
      "2038-01-19 00:00:00.05",
      4},
 };
+
+// Names the case where a failure would print its bytes.
+void PrintTo(const clock_case &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class ReadDosClock : public testing::TestWithParam<clock_case> {};
 

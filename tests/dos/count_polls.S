@@ -14,12 +14,8 @@
         .section .start, "ax"
         .globl  _start
 _start:
-        # A .COM program owns all free memory; give back what lies past
-        # this one and its stack, which the child program needs.
         movw    $stack_top, %sp
-        movb    $0x4a, %ah
-        movw    $(program_end - _start + 0x100 + 15) / 16, %bx
-        int     $0x21
+        call    give_back_memory
         jc      failed
 
         movw    $0x3521, %ax
@@ -48,20 +44,7 @@ _start:
         call    ticks_now
         movw    %ax, ticks_before
 
-        movw    %cs, %ax
-        movw    %ax, tail_segment
-        movw    %ax, fcb1_segment
-        movw    %ax, fcb2_segment
-        movw    $0x4b00, %ax
-        movw    $program_name, %dx
-        movw    $parameters, %bx
-        int     $0x21
-        # DOS 2 keeps no register but CS:IP across EXEC.
-        movw    %cs, %bx
-        movw    %bx, %ss
-        movw    $stack_top, %sp
-        movw    %bx, %ds
-        movw    %bx, %es
+        call    run_jokemsg
         pushf
         call    ticks_now
         subw    ticks_before, %ax
@@ -98,13 +81,7 @@ _start:
         movb    $0x3e, %ah
         int     $0x21
 
-        movb    $0x4d, %ah              # the child's status, in AL
-        int     $0x21
-        movb    $0x4c, %ah
-        int     $0x21
-failed:
-        movw    $0x4c02, %ax
-        int     $0x21
+        jmp     exit_with_child_status
 
 # The low word of the BIOS's tick count, in AX.
 ticks_now:
@@ -151,8 +128,6 @@ on_08:
 
 out_name:
         .asciz  "POLLS.OUT"
-program_name:
-        .asciz  "JOKEMSG.COM"
 
         .balign 2
 polls:
@@ -174,21 +149,4 @@ old_2f:
 old_08:
         .word   0, 0
 
-        # EXEC's parameters: the environment (0: a copy of ours), then the
-        # command tail and the two FCBs, those of this program's PSP.
-parameters:
-        .word   0
-        .word   0x80
-tail_segment:
-        .word   0
-        .word   0x5c
-fcb1_segment:
-        .word   0
-        .word   0x6c
-fcb2_segment:
-        .word   0
-
-        .balign 16
-        .skip   256
-stack_top:
-program_end:
+#include "run_program.inc"
