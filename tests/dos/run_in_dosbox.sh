@@ -173,7 +173,7 @@ prepare() {
         # Each word little-endian, as the BIOS stores it.
         local word
         for word in $waiting_words; do
-            printf "\\x${word:2:2}\\x${word:0:2}"
+            printf '%b' "\\x${word:2:2}\\x${word:0:2}"
         done >"$c/KEYS.IN"
         run="KEYS $tail > OUT.TXT"
     fi
