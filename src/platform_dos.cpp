@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "calendar.h"
+#include "clock_read.h"
 #include "command_tail.h"
 #include "driver.h"
 #include "message_table.h"
@@ -20,16 +20,6 @@ int main()
     const int argc = build_arguments(psp_command_tail, words, argv);
     return driver_main(argc, argv);
 }
-
-struct dos_date {
-    std::uint16_t year;
-    std::uint16_t month_day; // month in the high byte, day in the low one
-};
-
-struct dos_time {
-    std::uint16_t hour_minute;
-    std::uint16_t second_hundredths;
-};
 
 static dos_date read_date()
 {
@@ -56,21 +46,7 @@ static dos_time read_time()
 
 clock_reading read_clock()
 {
-    // The date and the time come from two calls. A time read between two
-    // equal dates belongs to that date; when midnight fell between them,
-    // the time is read again, now on the new day.
-    const dos_date before = read_date();
-    dos_time time = read_time();
-    const dos_date date = read_date();
-    if (date.year != before.year || date.month_day != before.month_day)
-        time = read_time();
-    const std::int64_t seconds = seconds_since_1970(
-        date.year, date.month_day >> 8, date.month_day & 0xFF,
-        time.hour_minute >> 8, time.hour_minute & 0xFF,
-        time.second_hundredths >> 8);
-    const auto hundredths =
-        static_cast<std::uint16_t>(time.second_hundredths & 0xFF);
-    return {seconds, static_cast<std::uint16_t>(hundredths * 10)};
+    return read_dos_clock(read_date, read_time);
 }
 
 // Whether standard input is the console, so that the keys DOS reports
@@ -96,12 +72,42 @@ static bool ctrl_c_first()
     return !none && (ax & 0xFF) == 0x03;
 }
 
+// Puts the key back at the head of the BIOS's keyboard buffer, where a
+// read took it from: the BIOS's own call (INT 16h AH=05h) would queue it
+// behind the keys typed after it. The keyboard interrupt moves only the
+// tail, but is held off while the head moves all the same. A buffer that
+// filled up in the meantime has no room for it.
+static void put_key_back_first(std::uint16_t key)
+{
+    asm volatile("pushw %%es\n\t"
+                 "movw $0x40, %%ax\n\t"
+                 "movw %%ax, %%es\n\t"
+                 "pushfw\n\t"
+                 "cli\n\t"
+                 "movw %%es:0x1a, %%bx\n\t" // the head
+                 "cmpw %%es:0x80, %%bx\n\t" // the buffer's start
+                 "jne 1f\n\t"
+                 "movw %%es:0x82, %%bx\n\t" // its end
+                 "1:\n\t"
+                 "subw $2, %%bx\n\t"
+                 "cmpw %%es:0x1c, %%bx\n\t" // the tail
+                 "je 2f\n\t"
+                 "movw %%cx, %%es:(%%bx)\n\t"
+                 "movw %%bx, %%es:0x1a\n\t"
+                 "2:\n\t"
+                 "popfw\n\t"
+                 "popw %%es"
+                 :
+                 : "c"(key)
+                 : "ax", "bx", "cc", "memory");
+}
+
 // Some DOSes (DOSBox-X's) answer the status query without looking at the
 // key, and a Ctrl-C then waits unseen until the next console read or
 // write. Reading it through the call that checks for the break hands it to
 // DOS, which ends the program as its own query would have. A DOS that
 // comes back from that read ignores the break altogether: the key goes
-// back for the next reader, and is left alone from then on.
+// back, first for the next reader, and is left alone from then on.
 static void hand_ctrl_c_to_dos()
 {
     static bool break_ignored = false;
@@ -110,8 +116,7 @@ static void hand_ctrl_c_to_dos()
     std::uint16_t ax = 0x0800;
     asm volatile("int $0x21" : "+a"(ax) : : "cc");
     break_ignored = true;
-    ax = 0x0500;
-    asm volatile("int $0x16" : "+a"(ax) : "c"(CTRL_C_KEY) : "cc");
+    put_key_back_first(CTRL_C_KEY);
 }
 
 bool key_waiting()

@@ -4,8 +4,9 @@
 
 # Runs JOKEMSG.COM once in a DOS emulator, headless, and checks what it did.
 #   run_in_dosbox.sh JOKEMSG.COM JOKEMSG_PREDICT [OPTION...]
-# The helper programs SCREEN.COM and RDONLY.COM are taken from the folder
-# of JOKEMSG_PREDICT (the DOS build's tests folder) unless --helpers=DIR.
+# The helper programs SCREEN.COM, RDONLY.COM and KEYS.COM are taken from
+# the folder of JOKEMSG_PREDICT (the DOS build's tests folder) unless
+# --helpers=DIR.
 #   --emulator=NAME   dosbox (Debian's DOSBox 0.74, the default) or
 #                     dosbox-x (from the emulators package, see
 #                     run_dosbox_x.js)
@@ -19,6 +20,12 @@
 #                     full-disk: appended to a file on a floppy with room
 #                     for 4 more bytes
 #   --keys=KEYS       (DOSBox-X) typed 0.3 s after the first message
+#   --waiting=KEYS    put in the BIOS's keyboard buffer just before the
+#                     program starts (KEYS.COM runs it); KEYS are names
+#                     among A, B and ctrl-c
+#   --left=KEYS       with --waiting: the keys still in that buffer, in
+#                     that order, when the program has ended (none when
+#                     left out)
 #   --expect=WHAT     output (the default): exactly what the core prints
 #                     for a seed that DOS's clock can give, with CR LF line
 #                     breaks, that seed's second agreeing with the host's
@@ -30,6 +37,12 @@
 #                     (full disk: filled up)
 #   --shell=LINE      the keys typed stay for the shell, which writes LINE
 #                     after the program ends
+#   --idle=HOW        how the pauses give the processor away, seen by
+#                     POLLS.COM, which runs the program: halt: DOS leaves
+#                     the request for the time slice unanswered, and the
+#                     program halts until the next tick; slice: DOS takes
+#                     the time slice and gives it back no sooner than the
+#                     next tick, and the program does not halt as well
 set -u
 
 com=$1
@@ -44,6 +57,9 @@ output='file'
 keys=''
 expect=output
 shell_line=''
+waiting=''
+left=''
+idle=''
 for option; do
     case $option in
     --helpers=*) helpers=${option#*=} ;;
@@ -55,6 +71,9 @@ for option; do
     --keys=*) keys=${option#*=} ;;
     --expect=output | --expect=break | --expect=error:*) expect=${option#*=} ;;
     --shell=*) shell_line=${option#*=} ;;
+    --waiting=*) waiting=${option#*=} ;;
+    --left=*) left=${option#*=} ;;
+    --idle=halt | --idle=slice) idle=${option#*=} ;;
     *)
         echo "run_in_dosbox.sh: unknown option $option" >&2
         exit 2
@@ -65,6 +84,33 @@ if [[ $emulator == dosbox && ( -n $keys || -n $cpu ) ]]; then
     echo "run_in_dosbox.sh: DOSBox 0.74 types no keys and has no cputype $cpu" >&2
     exit 2
 fi
+if [[ ( -n $waiting || -n $idle ) && $output != file ]]; then
+    echo "run_in_dosbox.sh: --waiting and --idle write standard output to a file" >&2
+    exit 2
+fi
+if [[ -n $waiting && -n $idle ]]; then
+    echo "run_in_dosbox.sh: --waiting and --idle each run the program their own way" >&2
+    exit 2
+fi
+
+# The words the BIOS keeps for the keys named: the scan code, then the
+# character.
+bios_keys() { # names
+    local name
+    for name in $1; do
+        case $name in
+        A) printf '1e61 ' ;;
+        B) printf '3062 ' ;;
+        ctrl-c) printf '2e03 ' ;;
+        *)
+            echo "run_in_dosbox.sh: no BIOS key for $name" >&2
+            exit 2
+            ;;
+        esac
+    done
+}
+waiting_words=$(bios_keys "$waiting") || exit 2
+left_words=$(bios_keys "$left") || exit 2
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-$emulator.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -122,6 +168,19 @@ prepare() {
         after=('COPY E:\OUT.TXT FULL.TXT > NUL')
         ;;
     esac
+    if [[ -n $waiting ]]; then
+        cp "$helpers/KEYS.COM" "$c/" || fail "no KEYS.COM in $helpers"
+        # Each word little-endian, as the BIOS stores it.
+        local word
+        for word in $waiting_words; do
+            printf '%b' "\\x${word:2:2}\\x${word:0:2}"
+        done >"$c/KEYS.IN"
+        run="KEYS $tail > OUT.TXT"
+    fi
+    if [[ -n $idle ]]; then
+        cp "$helpers/POLLS.COM" "$c/" || fail "no POLLS.COM in $helpers"
+        run="POLLS $tail > OUT.TXT"
+    fi
     printf '%s\r\n' '@ECHO OFF' 'SCREEN' "${before[@]}" 'ECHO RUN-START' "$run" \
         'IF ERRORLEVEL 2 GOTO OTHER' 'IF ERRORLEVEL 1 GOTO S1' \
         'ECHO 0 > RC.TXT' 'GOTO END' \
@@ -280,7 +339,8 @@ check_output() {
 
 # DOS's own default ends the program: ERRORLEVEL 0, and in DOSBox-X a ^C
 # on standard output. The keys came during the first pause, which lasts
-# more than a second, so one message means that it ended in that pause.
+# more than a second, or were waiting before it, so one message means that
+# it ended in that pause.
 check_break() {
     [[ $status == 0 ]] || fail "exit status $status after the break, not 0"
     if tail -c 4 "$c/OUT.TXT" | cmp -s - <(printf '^C\r\n'); then
@@ -289,6 +349,11 @@ check_break() {
     check_messages 1
     local key
     key=$(sed -n 's/^[0-9]* pressed \(ctrl-.*\)$/\1/p' "$work/events.txt")
+    if [[ -z $key ]]; then
+        echo "ok ($emulator): the waiting $waiting ended it after the first" \
+            "message, with status 0"
+        return
+    fi
     echo "ok ($emulator): $key ended it $(($(event RUN-END) - $(event "pressed $key")))" \
         "ms after, after the first message, with status 0"
 }
@@ -320,6 +385,48 @@ output) check_output ;;
 break) check_break ;;
 error:*) check_error "${expect#error:}" ;;
 esac
+if [[ -n $waiting ]]; then
+    [[ -f $c/KEYS.OUT ]] || fail "KEYS.COM left no KEYS.OUT"
+    found=$(od -An -v -tx2 "$c/KEYS.OUT" | tr -s ' \n' ' ' | sed 's/^ //')
+    [[ $found == "$left_words" ]] ||
+        fail "the keys left waiting are \"$found\", not \"$left_words\" ($left)"
+    echo "ok ($emulator): with $waiting waiting, the next reader finds" \
+        "${left:-no key}"
+fi
+
+# Each pause polls, and asks to give the time slice away after every poll
+# but its last. Under plain DOS each such request ends in a halt that a
+# tick of the timer ends (at most one, the pause's last, by something
+# else). A DOS that takes the slice must hold the program until the next
+# tick, so that it polls about once a tick; it then does not halt itself.
+# A pause that polls without waiting polls thousands of times a second.
+check_idle() {
+    [[ -f $c/POLLS.OUT ]] || fail "POLLS.COM left no POLLS.OUT"
+    local polls ticks requests given halted pauses
+    read -r polls ticks requests given halted < <(od -An -v -tu2 "$c/POLLS.OUT")
+    pauses=$(($(head -n 1 "$c/OUT.SEEDS" | wc -w) - 1))
+    echo "POLLS.COM: $polls polls in $pauses pauses, $ticks ticks," \
+        "$requests requests for the time slice, $given answered," \
+        "$halted ticks ended a halt"
+    ((pauses > 0)) || fail "no pause to see"
+    ((requests == polls - pauses)) ||
+        fail "the pauses did not ask for the time slice after each poll but the last"
+    case $idle in
+    halt)
+        ((given == 0)) || fail "DOS took the time slice"
+        ((halted + pauses >= requests)) ||
+            fail "the processor was not halted while the pauses waited"
+        ;;
+    slice)
+        ((given == requests)) || fail "DOS did not take every time slice"
+        ((polls <= ticks + 2 * pauses)) ||
+            fail "the pauses polled more often than the timer ticked"
+        ((halted == 0)) || fail "the program halted after DOS took the time slice"
+        ;;
+    esac
+    echo "ok ($emulator): the pauses gave the processor away ($idle)"
+}
+if [[ -n $idle ]]; then check_idle; fi
 if [[ -n $shell_line ]]; then
     (($(event "keys typed") < $(event RUN-END))) ||
         fail "the keys were typed after the program ended"
