@@ -150,13 +150,13 @@ list_zip() { # zip
         }
         / (LOCAL|CENTRAL) HEADER #/ { flush(); kind = $2 }
         / END CENTRAL HEADER / { flush(); kind = "END" }
-        / Created OS / { os = $5 }
+        / Created OS / { os = $5; gsub(/\047/, "", os) }
         / Last Mod Time / { time = $5 }
         / Extra Length / { extra = $4 }
         / Comment Length / { comment = $4 }
         / Ext File Attributes / { attributes = $5 }
-        / Filename / { name = substr($0, index($0, "\x27") + 1); sub(/\x27$/, "", name) }
-        END { flush() }' | tr -d "'"
+        / Filename +\047/ { name = substr($0, index($0, "\047") + 1); sub(/\047$/, "", name) }
+        END { flush() }'
 }
 
 # The DOS time of the commit in UTC, as zip writes it: date and time in
