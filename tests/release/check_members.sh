@@ -1,0 +1,232 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
+# check_members.sh DIST COMMIT, in the repository: every member of every
+# file DIST/SHA256SUMS names carries what the README's Release section
+# promises and nothing of the user, the machine or the checkout that made
+# it. Archive members are root's (uid and gid 0), dated at COMMIT's time
+# and 0755 if they are folders or programs, 0644 otherwise; the source
+# tarball has the commit's files with the commit's modes instead. Zip
+# entries have no extra field and no comment, are made by MS-DOS (the DOS
+# package) or Unix, and carry only the attributes that follow from that;
+# gzip headers have no file name and no time but the commit's. Prints one
+# line per file; exits non-zero at the first member that differs.
+set -euo pipefail
+dist=$1
+commit=$2
+export TZ=UTC LC_ALL=C.UTF-8
+
+fail() {
+    printf 'FAIL: %s\n' "$*" >&2
+    exit 1
+}
+
+epoch=$(git log -1 --format=%ct "$commit")
+when=$(date -u -d "@$epoch" '+%F %T')
+version=$(git show "$commit:CMakeLists.txt" |
+    sed -n 's/^project(jokemsg VERSION \([^ )]*\).*/\1/p')
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-members.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+# A program is an ELF or PE file or a script; nothing else may be run.
+is_program() { # file
+    local magic
+    magic=$(head -c 4 "$1" | od -An -tx1 | tr -d ' \n')
+    [[ $magic == 7f454c46 || $magic == 4d5a* || $magic == 2321* ]]
+}
+
+# gzip records the name and the time of the file it compresses unless it
+# is told not to.
+check_gzip() { # file label
+    local h
+    read -ra h < <(od -An -tu1 -N8 "$1")
+    [ "${h[0]:-} ${h[1]:-}" = "31 139" ] || return 0
+    ((h[3] & 0x18)) && fail "$2: its gzip header holds a file name or comment"
+    local mtime=$((h[4] | h[5] << 8 | h[6] << 16 | h[7] << 24))
+    ((mtime == 0 || mtime == epoch)) ||
+        fail "$2: its gzip header has the time $(date -u -d "@$mtime" '+%F %T'), not the commit's"
+}
+
+# Each member of a tar as "MODE OWNER UID/GID DAY TIME NAME": tar shows
+# the names, or the numbers, of the owner.
+list_tar() { # tar
+    paste -d ' ' <(tar -tv --full-time -f "$1" | awk '{ print $1, $2 }') \
+        <(tar -tv --full-time --numeric-owner -f "$1" |
+            awk '{ ids = $2; for (i = 0; i < 3; i++) sub(/^[^ ]+ +/, ""); print ids, $0 }')
+}
+
+# programs: "by content" (0755 exactly for folders and programs) or "any"
+# (0644 or 0755, where the modes are checked elsewhere).
+check_tar() { # tar label programs
+    local x=$tmp/tar mode owner ids day time name want
+    rm -rf "$x"
+    mkdir "$x"
+    tar -xf "$1" -C "$x" --no-same-owner
+    while read -r mode owner ids day time name; do
+        [ "$owner $ids" = "root/root 0/0" ] ||
+            fail "$2: $name is $owner ($ids), not root's (0/0)"
+        [ "$day $time" = "$when" ] ||
+            fail "$2: $name is dated $day $time, not at the commit's $when"
+        case $mode in
+        d*) want=drwxr-xr-x ;;
+        l*) want=lrwxrwxrwx ;;
+        -*)
+            check_gzip "$x/$name" "$2: $name"
+            if [ "$3" = any ]; then
+                want="-rw-r--r-- or -rwxr-xr-x"
+                [[ $mode == -rw-r--r-- || $mode == -rwxr-xr-x ]] && want=$mode
+            elif is_program "$x/$name"; then
+                want=-rwxr-xr-x
+            else
+                want=-rw-r--r--
+            fi
+            ;;
+        *) want="a file, folder or link" ;;
+        esac
+        [ "$mode" = "$want" ] || fail "$2: $name is $mode, not $want"
+    done < <(list_tar "$1")
+}
+
+# The commit's files with its modes, and the folders they are in.
+commit_listing() {
+    local prefix=jokemsg-$version/ mode object path
+    echo "drwxr-xr-x $prefix"
+    git ls-tree -r --name-only "$commit" | awk -F/ -v p="$prefix" '
+        { d = p; for (i = 1; i < NF; i++) { d = d $i "/"; print "drwxr-xr-x " d } }'
+    git ls-tree -r "$commit" | while read -r mode _ object path; do
+        case $mode in
+        100644) echo "-rw-r--r-- $prefix$path" ;;
+        100755) echo "-rwxr-xr-x $prefix$path" ;;
+        120000) echo "lrwxrwxrwx $prefix$path -> $(git cat-file blob "$object")" ;;
+        *) echo "$mode $prefix$path" ;;
+        esac
+    done
+}
+
+check_source() { # tarball
+    diff <(commit_listing | sort -u) <(list_tar "$1" |
+        awk '{ mode = $1; for (i = 0; i < 5; i++) sub(/^[^ ]+ +/, ""); print mode, $0 }' | sort) ||
+        fail "$(basename "$1"): its files or their modes are not the commit's (<: the commit, >: the tarball)"
+}
+
+# An ar member's header: name, time, owner, group and mode.
+list_ar() { # file
+    perl -e 'open(my $f, "<:raw", $ARGV[0]) or die "$ARGV[0]: $!\n";
+        read($f, my $magic, 8);
+        while (read($f, my $h, 60) == 60) {
+            my ($name, $time, $uid, $gid, $mode, $size) = unpack("A16 A12 A6 A6 A8 A10", $h);
+            print "$name $time $uid $gid $mode\n";
+            seek($f, $size + $size % 2, 1);
+        }' "$1"
+}
+
+check_deb() { # deb label
+    local names="" name time uid gid mode
+    while read -r name time uid gid mode; do
+        name=${name%/}
+        names+="$name "
+        [ "$time $uid $gid $mode" = "$epoch 0 0 100644" ] ||
+            fail "$2: its ar member $name has time $time, owner $uid/$gid, mode $mode, not $epoch 0 0 100644"
+        ar p "$1" "$name" >"$tmp/member"
+        check_gzip "$tmp/member" "$2: $name"
+    done < <(list_ar "$1")
+    [[ $names =~ ^debian-binary\ control\.tar(\.[a-z]+)?\ data\.tar(\.[a-z]+)?\ $ ]] ||
+        fail "$2: its ar members are $names"
+    dpkg-deb --ctrl-tarfile "$1" >"$tmp/control.tar"
+    check_tar "$tmp/control.tar" "$2: control" "by content"
+    dpkg-deb --fsys-tarfile "$1" >"$tmp/data.tar"
+    check_tar "$tmp/data.tar" "$2: data" "by content"
+}
+
+# Every local and central header of a zip as "KIND NAME OS TIME EXTRA
+# COMMENT ATTRIBUTES" ("-" where the header has no such field), and the
+# end record as "END".
+list_zip() { # zip
+    zipdetails "$1" | awk '
+        function flush() {
+            if (kind != "") print kind, name, os, time, extra, comment, attributes
+            kind = ""; name = os = time = extra = comment = attributes = "-"
+        }
+        / (LOCAL|CENTRAL) HEADER #/ { flush(); kind = $2 }
+        / END CENTRAL HEADER / { flush(); kind = "END" }
+        / Created OS / { os = $5; gsub(/\047/, "", os) }
+        / Last Mod Time / { time = $5 }
+        / Extra Length / { extra = $4 }
+        / Comment Length / { comment = $4 }
+        / Ext File Attributes / { attributes = $5 }
+        / Filename +\047/ { name = substr($0, index($0, "\047") + 1); sub(/\047$/, "", name) }
+        END { flush() }'
+}
+
+# The DOS time of the commit in UTC, as zip writes it: date and time in
+# one hexadecimal word, the seconds in steps of two, rounded up.
+dos_time() {
+    local y mo d h mi s
+    read -r y mo d h mi s < <(date -u -d "@$(((epoch + 1) / 2 * 2))" '+%Y %m %d %H %M %S')
+    printf '%04X%04X' $(((y - 1980) << 9 | 10#$mo << 5 | 10#$d)) \
+        $((10#$h << 11 | 10#$mi << 5 | 10#$s / 2))
+}
+
+# Made by MS-DOS, an entry has the DOS attributes only: folder or none.
+# Made by Unix, it has a mode too: 0755 for folders and programs, 0644
+# for the rest.
+check_zip() { # zip label
+    local x=$tmp/zip made_by=Unix kind name os time extra comment attributes want
+    local dos_time locals=0 centrals=0
+    dos_time=$(dos_time)
+    [[ $1 == *-dos.zip ]] && made_by=MS-DOS
+    rm -rf "$x"
+    mkdir "$x"
+    unzip -q "$1" -d "$x"
+    while read -r kind name os time extra comment attributes; do
+        case $kind in
+        END)
+            [ "$comment" = 0000 ] || fail "$2 has a comment"
+            continue
+            ;;
+        LOCAL) locals=$((locals + 1)) ;;
+        CENTRAL) centrals=$((centrals + 1)) ;;
+        esac
+        [ "$extra" = 0000 ] || fail "$2: $name has an extra field in its $kind header"
+        [ "$time" = "$dos_time" ] ||
+            fail "$2: $name has the DOS time $time in its $kind header, not the commit's $dos_time"
+        [ "$kind" = CENTRAL ] || continue
+        [ "$comment" = 0000 ] || fail "$2: $name has a comment"
+        [ "$os" = "$made_by" ] || fail "$2: $name is made by $os, not $made_by"
+        if [ "$made_by" = MS-DOS ]; then
+            want=00000000
+            [[ $name == */ ]] && want=00000010
+        elif [[ $name == */ ]]; then
+            want=41ED0010
+        elif is_program "$x/$name"; then
+            want=81ED0000
+        else
+            want=81A40000
+        fi
+        [ "$attributes" = "$want" ] ||
+            fail "$2: $name has the attributes $attributes, not $want"
+    done < <(list_zip "$1")
+    if [ "$locals" = 0 ] || [ "$locals" != "$centrals" ]; then
+        fail "$2: $locals local headers for $centrals entries"
+    fi
+}
+
+[ -s "$dist/SHA256SUMS" ] || fail "no $dist/SHA256SUMS"
+while read -r _ file; do
+    case $file in
+    "jokemsg-$version.tar.gz")
+        check_gzip "$dist/$file" "$file"
+        check_tar "$dist/$file" "$file" any
+        check_source "$dist/$file"
+        ;;
+    *.tar.gz | *.tgz)
+        check_gzip "$dist/$file" "$file"
+        check_tar "$dist/$file" "$file" "by content"
+        ;;
+    *.deb) check_deb "$dist/$file" "$file" ;;
+    *.zip) check_zip "$dist/$file" "$file" ;;
+    *) fail "$file: no check for its members" ;;
+    esac
+    echo "ok: $file: its members as promised"
+done <"$dist/SHA256SUMS"
