@@ -63,7 +63,10 @@ set(CPACK_PACKAGE_DESCRIPTION
   "jokemsg prints randomly chosen joke messages dressed up as system and
 error messages, mock prompts and quips, with a pause of 2 to 11 seconds
 between two of them. The number of messages is its only argument.
-It reads no files and no input, and writes only to standard output.")
+It reads no files and no input, and writes only to standard output.
+
+Some of the messages are crude, sexual or about self-harm. They are part
+of a fixed table and cannot be turned off.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

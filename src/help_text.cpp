@@ -17,7 +17,7 @@ const char USAGE_TEXT[] =
     "\n"
     "COUNT is a whole number; an argument that does not start with one\n"
     "prints nothing. It wraps at 65536: -1 prints 65535 messages, which\n"
-    "takes about five days. Ctrl-C ends the program at any time.\n"
+    "takes four and a half days. Ctrl-C ends the program at any time.\n"
     "\n"
     "      --help     show this help and exit\n"
     "      --version  show the version and exit\n"
