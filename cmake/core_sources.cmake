@@ -5,8 +5,21 @@
 # and warnings every one of those builds holds it to.
 set(JOKEMSG_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/help_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/message_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/random_source.cpp)
+
+# The version is set once, by project() in the top-level CMakeLists.txt;
+# the DOS and web builds, projects of their own, read it from there.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../CMakeLists.txt jokemsg_project
+     REGEX "^project\\(jokemsg VERSION ")
+string(REGEX REPLACE "^project\\(jokemsg VERSION ([^ )]+).*" "\\1"
+       JOKEMSG_VERSION "${jokemsg_project}")
+if(NOT JOKEMSG_VERSION MATCHES "^[0-9]+(\\.[0-9]+)*$")
+  message(FATAL_ERROR "no project(jokemsg VERSION ...) in CMakeLists.txt")
+endif()
+# Every target that compiles the core, in any folder below, sees it.
+add_compile_definitions(JOKEMSG_VERSION="${JOKEMSG_VERSION}")
 
 set(CMAKE_CXX_STANDARD 17)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)

@@ -61,9 +61,13 @@ set(CPACK_PACKAGE_CONTACT "jokemsg maintainers <maintainers@users.noreply.c-seed
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prints joke system and error messages")
 set(CPACK_PACKAGE_DESCRIPTION
   "jokemsg prints randomly chosen joke messages dressed up as system and
-error messages, mock prompts and quips, with a pause of 2 to 11 seconds
-between two of them. The number of messages is its only argument.
-It reads no files and no input, and writes only to standard output.")
+error messages, mock prompts and quips, with a pause of 2 to 11
+seconds between two of them. Its only argument is the number of
+messages, or --help or --version. It reads no files and no input, and
+writes only to standard output.
+
+Some of the messages are crude, sexual or about self-harm. They are part
+of a fixed table and cannot be turned off.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -3,6 +3,7 @@
 
 #include "driver.h"
 
+#include "help_text.h"
 #include "message_table.h"
 #include "platform.h"
 #include "random_source.h"
@@ -25,6 +26,24 @@ std::uint16_t parse_count(const char *argument)
     return static_cast<std::uint16_t>(value);
 }
 
+static bool same_text(const char *a, const char *b)
+{
+    for (; *a == *b; ++a, ++b)
+        if (*a == '\0')
+            return true;
+    return false;
+}
+
+request read_request(const char *argument, bool slash_help)
+{
+    if (same_text(argument, "--help") ||
+        (slash_help && same_text(argument, "/?")))
+        return request::help;
+    if (same_text(argument, "--version"))
+        return request::version;
+    return request::count;
+}
+
 void wait_seconds(std::int16_t seconds)
 {
     const std::int64_t target = read_clock().seconds + seconds;
@@ -40,6 +59,12 @@ void wait_seconds(std::int16_t seconds)
 int driver_main(int argc, const char *const *argv)
 {
     seed_random(clock_seed());
+    const request asked =
+        argc > 1 ? read_request(argv[1], slash_help()) : request::count;
+    if (asked != request::count)
+        return write_text(asked == request::help ? USAGE_TEXT : VERSION_TEXT)
+                   ? 0
+                   : 1;
     std::uint16_t count = argc > 1 ? parse_count(argv[1]) : 1;
     while (count != 0) {
         --count;

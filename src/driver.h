@@ -10,6 +10,12 @@
 // status: 0 when every message was written, 1 after a failed write.
 int driver_main(int argc, const char *const *argv);
 
+// What the first argument asks for. Only these exact words ask for help or
+// the version, and "/?" only where slash_help says so, as on DOS and
+// Windows; every other argument is a count, read by parse_count.
+enum class request { count, help, version };
+request read_request(const char *argument, bool slash_help);
+
 // The count an argument asks for. Every string gives one; there is no
 // error, and the result wraps to 16 bits.
 std::uint16_t parse_count(const char *argument);

@@ -30,6 +30,15 @@ bool key_waiting();
 // On failure reports the reason on standard error and returns false.
 bool write_message(const char *text);
 
+// Writes the text as it stands, each "\n" as the platform's line break,
+// and flushes it. On failure reports the reason on standard error, as
+// write_message does, and returns false.
+bool write_text(const char *text);
+
+// Whether "/?" asks for help, as it does of every command on DOS and
+// Windows. The same answer at every call.
+bool slash_help();
+
 // Gives the processor away until the whole-second clock may have reached
 // target_seconds. May return early (the caller polls the clock again), and
 // must not consume input or change what the break key does.

@@ -205,6 +205,31 @@ bool write_message(const char *text)
     return false;
 }
 
+bool write_text(const char *text)
+{
+    // Any length, in pieces, each line break as CR LF.
+    char piece[128];
+    while (*text != '\0') {
+        std::uint16_t size = 0;
+        for (; *text != '\0' && size < sizeof piece - 1; ++text) {
+            if (*text == '\n')
+                piece[size++] = '\r';
+            piece[size++] = *text;
+        }
+        const write_result result = write_handle(1, piece, size);
+        if (result.failed || result.value != size) {
+            report_write_error(result);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool slash_help()
+{
+    return true;
+}
+
 void sleep_until(std::int64_t)
 {
     // A multitasker (Windows, OS/2, DOSEMU) answers this call with AL = 0

@@ -23,3 +23,9 @@ bool key_waiting()
     pollfd input{0, POLLIN, 0};
     return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
 }
+
+bool slash_help()
+{
+    // Here "/?" is a path, and a count of 0 as any other word.
+    return false;
+}

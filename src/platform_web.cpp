@@ -3,7 +3,7 @@
 
 // The browser: a WebAssembly module whose platform is the page's script
 // (web/jokemsg.js). The page calls run() with the text of its count field
-// and answers the four imports below.
+// and answers the five imports below.
 
 #include <cstdint>
 
@@ -20,6 +20,9 @@ page_key_pressed();
 // Appends "\n", the NUL-terminated text and "\n" to the output at once.
 [[clang::import_module("page"), clang::import_name("write")]] void
 page_write(const char *text);
+// Appends the NUL-terminated text to the output as it stands.
+[[clang::import_module("page"), clang::import_name("print")]] void
+page_print(const char *text);
 // Waits without blocking the page, at most until target_ms: the page
 // unwinds the run into the buffer, returns to its event loop, and rewinds
 // the run into this same call when its timer fires.
@@ -60,6 +63,18 @@ bool write_message(const char *text)
     // Text appended to the page cannot fail to arrive.
     page_write(text);
     return true;
+}
+
+bool write_text(const char *text)
+{
+    page_print(text);
+    return true;
+}
+
+bool slash_help()
+{
+    // The page's field is a command line's argument, not a DOS one's.
+    return false;
 }
 
 void sleep_until(std::int64_t target_seconds)

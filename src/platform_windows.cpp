@@ -36,6 +36,11 @@ clock_reading read_clock()
                                        TICKS_PER_MILLISECOND)};
 }
 
+bool slash_help()
+{
+    return true;
+}
+
 static bool console_key_waiting(HANDLE input)
 {
     // Peeking leaves every event in the buffer. Mouse, focus and key-up

@@ -23,16 +23,25 @@ int main(int argc, char **argv)
     return driver_main(argc, argv);
 }
 
-bool write_message(const char *text)
+// Some C libraries write at a line break inside printf and report the
+// failure only in the stream's error flag, so that is checked too.
+static bool written_out(bool written)
 {
-    // Some C libraries write at a line break inside printf and report the
-    // failure only in the stream's error flag, so that is checked too.
-    if (std::printf("\n%s\n", text) >= 0 && std::fflush(stdout) == 0 &&
-        std::ferror(stdout) == 0)
+    if (written && std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
         return true;
     const int error = errno;
     // Nothing is left to tell if standard error fails too.
     (void)std::fprintf(stderr, "jokemsg: write error: %s\n",
                        std::strerror(error));
     return false;
+}
+
+bool write_message(const char *text)
+{
+    return written_out(std::printf("\n%s\n", text) >= 0);
+}
+
+bool write_text(const char *text)
+{
+    return written_out(std::fputs(text, stdout) >= 0);
 }

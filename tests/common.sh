@@ -56,7 +56,8 @@ fi
 # complain on standard error about a library built for another processor;
 # QEMU_SET_ENV sets it for the emulated program alone.
 preload=LD_PRELOAD
-case ${jokemsg[0]##*/} in qemu-*) preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
+first_word=${jokemsg[0]:-} # a test of no program has none
+case ${first_word##*/} in qemu-*) preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
 
 # The clock starts at TIME (faketime's syntax: "@YYYY-MM-DD hh:mm:ss.mmm",
 # optionally followed by a rate such as "i11").

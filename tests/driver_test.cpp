@@ -8,6 +8,7 @@
 
 #include "driver.h"
 #include "fake_platform.h"
+#include "help_text.h"
 #include "message_table.h"
 #include "random_source.h"
 
@@ -63,6 +64,47 @@ TEST(ParseCount, WrapsAVeryLongNumber)
     const std::string nines(1 << 20, '9');
     EXPECT_EQ(parse_count(nines.c_str()), 65535);
     EXPECT_EQ(parse_count(("-" + nines).c_str()), 1);
+}
+
+TEST(ReadRequest, OnlyTheExactWordsAskForHelpOrTheVersion)
+{
+    struct request_case {
+        const char *argument;
+        request anywhere;       // what every platform makes of it
+        request on_dos_windows; // where "/?" asks for help
+    };
+    const request_case cases[] = {
+        {"--help", request::help, request::help},
+        {"--version", request::version, request::version},
+        {"/?", request::count, request::help},
+        {"-h", request::count, request::count},
+        {"-V", request::count, request::count},
+        {"-?", request::count, request::count},
+        {"--HELP", request::count, request::count},
+        {"--Version", request::count, request::count},
+        {"--help=x", request::count, request::count},
+        {"--help ", request::count, request::count},
+        {" --help", request::count, request::count},
+        {"--help 3", request::count, request::count},
+        {"--hel", request::count, request::count},
+        {"--versio", request::count, request::count},
+        {"--versions", request::count, request::count},
+        {"-help", request::count, request::count},
+        {"help", request::count, request::count},
+        {"/?x", request::count, request::count},
+        {"/", request::count, request::count},
+        {"/h", request::count, request::count},
+        {" /?", request::count, request::count},
+        {"", request::count, request::count},
+        {"3", request::count, request::count},
+        {"-1", request::count, request::count},
+    };
+    for (const request_case &c : cases) {
+        EXPECT_EQ(read_request(c.argument, false), c.anywhere)
+            << "argument \"" << c.argument << '"';
+        EXPECT_EQ(read_request(c.argument, true), c.on_dos_windows)
+            << "argument \"" << c.argument << "\" where /? is help";
+    }
 }
 
 struct pause_case {
@@ -196,6 +238,60 @@ TEST(DriverMain, DrawsTwicePerMessageLessOne)
     }
 }
 
+TEST(DriverMain, AnswersHelpAndVersionWithTheirTextAlone)
+{
+    struct answer_case {
+        std::vector<const char *> arguments;
+        bool slash_help;
+        const char *text;
+    };
+    const answer_case cases[] = {
+        {{"--help"}, false, USAGE_TEXT},
+        {{"--help", "3"}, false, USAGE_TEXT},
+        {{"--version"}, false, VERSION_TEXT},
+        {{"--version", "--help"}, false, VERSION_TEXT},
+        {{"/?"}, true, USAGE_TEXT},
+        {{"/?"}, false, ""},
+        {{"3", "--help"}, false, nullptr},
+    };
+    for (const answer_case &c : cases) {
+        reset_fake({}, {1797856452, 345});
+        fake.slash_help = c.slash_help;
+        std::vector<const char *> argv = c.arguments;
+        argv.insert(argv.begin(), "jokemsg");
+        EXPECT_EQ(driver_main(static_cast<int>(argv.size()), argv.data()), 0);
+        if (c.text == nullptr) {
+            // A count comes first; what follows it changes nothing.
+            EXPECT_EQ(fake.messages_written, 3) << c.arguments[0];
+            continue;
+        }
+        EXPECT_EQ(fake.output, c.text) << c.arguments[0];
+        // The seed is read as for any run; nothing is drawn or paused.
+        EXPECT_EQ(fake.trace, *c.text == '\0' ? "C" : "CT") << c.arguments[0];
+        EXPECT_EQ(random_state, 12345u) << c.arguments[0];
+    }
+}
+
+TEST(DriverMain, HelpAndVersionSayWhatTheyShould)
+{
+    const std::string usage = USAGE_TEXT;
+    EXPECT_EQ(usage.rfind("Usage: jokemsg [COUNT]\n", 0), 0u);
+    EXPECT_NE(usage.find("65535 messages"), std::string::npos);
+    EXPECT_NE(usage.find("Ctrl-C"), std::string::npos);
+    EXPECT_NE(usage.find("jokemsg(6)"), std::string::npos);
+    const std::string version = VERSION_TEXT;
+    EXPECT_EQ(version.rfind("jokemsg " JOKEMSG_TEST_VERSION "\n", 0), 0u);
+    EXPECT_NE(version.find("MIT"), std::string::npos);
+    for (const std::string &text : {usage, version}) {
+        EXPECT_EQ(text.back(), '\n');
+        std::size_t start = 0;
+        for (std::size_t end;
+             (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            EXPECT_LT(end - start, 80u) << "a line is too long for a terminal";
+    }
+}
+
 TEST(DriverMain, StopsAtTheFirstFailedWrite)
 {
     for (long allowed : {0L, 1L, 2L}) {
@@ -207,6 +303,13 @@ TEST(DriverMain, StopsAtTheFirstFailedWrite)
         // Nothing follows the failed write: no pause, no further write.
         EXPECT_EQ(fake.trace.back(), 'W');
         EXPECT_EQ(fake.sleep_targets.size(), static_cast<std::size_t>(allowed));
+    }
+    for (const char *argument : {"--help", "--version"}) {
+        reset_fake({}, {1797856440, 0});
+        fake.writes_allowed = 0;
+        const char *argv[] = {"jokemsg", argument};
+        EXPECT_EQ(driver_main(2, argv), 1) << argument;
+        EXPECT_EQ(fake.trace, "CT") << argument;
     }
 }
 

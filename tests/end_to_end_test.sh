@@ -29,6 +29,21 @@ m183=$'\ninterplanetary address is invalid\n'
 m187=$'\nthat was a tangential remark\n'
 m228=$'\nKilled\t1\t(/etc/init)\n'
 
+# What the core itself prints for --help and --version: the fake platform
+# run by a helper built beside the program, under the same emulator. The
+# text's first line anchors it, so that two empty outputs cannot agree.
+emulator=("${jokemsg[@]:0:${#jokemsg[@]}-1}")
+core_prints() { # argument...
+    "${emulator[@]}" "${JOKEMSG_EXPECTED:?no jokemsg_expected given}" "$@"
+    printf x # keeps the final line break from the command substitution
+}
+usage_text=$(core_prints --help)
+usage_text=${usage_text%x}
+version_text=$(core_prints --version)
+version_text=${version_text%x}
+check "the core's usage text" "Usage: jokemsg [COUNT]" "${usage_text%%$'\n'*}"
+check "the core's version text" "jokemsg ${JOKEMSG_VERSION:?}" "${version_text%%$'\n'*}"
+
 expect() { # message variables, printed as cat -A shows them
     local name text=
     for name in "$@"; do text+=${!name}; done
@@ -126,6 +141,19 @@ lone minus|seed_12345||-
 sign after spaces then space|seed_12345||' - 1'
 newline is not skipped|seed_12345||$'\n3'
 full-width digit|seed_12345||$'\xef\xbc\x95'
+--help prints the usage|seed_12345|usage_text|--help
+--help, further arguments ignored|seed_12345|usage_text|--help 3
+--version prints the version|seed_12345|version_text|--version
+--version, then --help ignored|seed_12345|version_text|--version --help
+a count, then --help ignored|seed_12345|m55 m187|2 --help
+/? is a count of 0 here|seed_12345||'/?'
+-h is a count of 0|seed_12345||-h
+-V is a count of 0|seed_12345||-V
+--HELP is a count of 0|seed_12345||--HELP
+--help=x is a count of 0|seed_12345||--help=x
+--versio is a count of 0|seed_12345||--versio
+space before --help is a count of 0|seed_12345||' --help'
+--help 3 in one argument is a count of 0|seed_12345||'--help 3'
 longest argument, value 1|seed_12345|m55|"$(printf '%0131071d' 1)"
 longest argument, value 0|seed_12345||"-$(printf '%0131070d' 0)"
 CASES
@@ -182,16 +210,18 @@ check "written out before the pause" "$(expect m0)" "$(cat -A "$work/live")"
 # 11 seconds before the next message; the timeout of 5 shows that no pause
 # was taken. libfaketime opens a file of its own, which would take the
 # place of a closed stdout, so that case runs on the real clock.
-failed_write() { # name expected-reason full|closed
+failed_write() { # name expected-reason full|closed argument
     case $3 in
-    full) at "@$seed_0" timeout 5 "${jokemsg[@]}" 3 >/dev/full 2>"$work/err" ;;
-    closed) timeout 5 "${jokemsg[@]}" 3 >&- 2>"$work/err" ;;
+    full) at "@$seed_0" timeout 5 "${jokemsg[@]}" "$4" >/dev/full 2>"$work/err" ;;
+    closed) timeout 5 "${jokemsg[@]}" "$4" >&- 2>"$work/err" ;;
     esac
     check "$1: status" 1 "$?"
     check "$1: stderr" "jokemsg: write error: $2" "$(cat "$work/err")"
 }
-failed_write "full device" "No space left on device" full
-failed_write "closed stdout" "Bad file descriptor" closed
+failed_write "full device" "No space left on device" full 3
+failed_write "closed stdout" "Bad file descriptor" closed 3
+failed_write "--help, full device" "No space left on device" full --help
+failed_write "--version, closed stdout" "Bad file descriptor" closed --version
 
 check "vanished reader: status" 141 "$(cat "$work/vanished.status")"
 check "vanished reader: first byte" " 0a" "$(od -An -tx1 "$work/first")"

@@ -30,18 +30,39 @@ bool key_waiting()
     return true;
 }
 
-bool write_message(const char *text)
+static bool write_allowed()
 {
-    fake.trace += 'W';
     if (fake.writes_allowed == 0)
         return false;
     if (fake.writes_allowed > 0)
         --fake.writes_allowed;
+    return true;
+}
+
+bool write_message(const char *text)
+{
+    fake.trace += 'W';
+    if (!write_allowed())
+        return false;
     fake.output += '\n';
     fake.output += text;
     fake.output += '\n';
     ++fake.messages_written;
     return true;
+}
+
+bool write_text(const char *text)
+{
+    fake.trace += 'T';
+    if (!write_allowed())
+        return false;
+    fake.output += text;
+    return true;
+}
+
+bool slash_help()
+{
+    return fake.slash_help;
 }
 
 void sleep_until(std::int64_t target_seconds)

@@ -19,8 +19,10 @@ struct fake_world {
     std::deque<clock_reading> readings; // answered first, in order
     clock_reading now{0, 0};            // answered once readings run out
     long writes_allowed = -1;           // writes that succeed; -1 = all
+    bool slash_help = false;            // what slash_help() answers
 
-    // One letter per call: C clock, K keyboard, S sleep, W write.
+    // One letter per call: C clock, K keyboard, S sleep, W write of a
+    // message, T write of a text.
     std::string trace;
     std::vector<std::int64_t> sleep_targets;
     std::string output;

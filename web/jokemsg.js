@@ -95,6 +95,10 @@
                     run.written += 1;
                     show(run, 'running');
                 },
+                print: function (text) {
+                    output.append(read_text(run.exports.memory, text));
+                    keep_to_bottom();
+                },
                 sleep: function (target_ms, buffer) {
                     var exports = run.exports;
                     if (exports.asyncify_get_state() !== NORMAL) {

@@ -32,6 +32,10 @@
 #                     clock; status 0; nothing on the screen;
 #                     break: ended by the keys during the first pause, with
 #                     the first message only and status 0;
+#                     text:LINE: status 0, nothing on the screen, and
+#                     exactly the text the core prints for the argument
+#                     on DOS (jokemsg_expected, beside JOKEMSG_PREDICT),
+#                     which starts with the line LINE;
 #                     error:TEXT: status 1, the line TEXT alone on the
 #                     screen, and standard output's file left as it was
 #                     (full disk: filled up)
@@ -69,7 +73,9 @@ for option; do
     --cpu=*) cpu=${option#*=} ;;
     --output=file | --output=read-only | --output=full-disk) output=${option#*=} ;;
     --keys=*) keys=${option#*=} ;;
-    --expect=output | --expect=break | --expect=error:*) expect=${option#*=} ;;
+    --expect=output | --expect=break | --expect=text:* | --expect=error:*)
+        expect=${option#*=}
+        ;;
     --shell=*) shell_line=${option#*=} ;;
     --waiting=*) waiting=${option#*=} ;;
     --left=*) left=${option#*=} ;;
@@ -358,6 +364,21 @@ check_break() {
         "ms after, after the first message, with status 0"
 }
 
+# The first line anchors the core's text, so that two empty outputs
+# cannot agree.
+check_text() { # first-line
+    [[ $status == 0 ]] || fail "exit status $status, not 0"
+    [[ -z $(screen_after_start) ]] || fail "the program wrote to the screen"
+    "$(dirname "$predict")/jokemsg_expected" --crlf --slash-help \
+        "${argument[@]}" >"$work/expected.txt"
+    [[ $(head -n 1 "$work/expected.txt") == "$1"$'\r' ]] ||
+        fail "the core's text does not start with \"$1\""
+    cmp -s "$work/expected.txt" "$c/OUT.TXT" ||
+        fail "OUT.TXT is not the core's text, expected.txt"
+    echo "ok ($emulator): the core's text, $(wc -l <"$c/OUT.TXT") lines" \
+        "with CR LF, starting \"$1\", exit status 0"
+}
+
 check_error() { # text
     [[ $status == 1 ]] || fail "exit status $status, not 1"
     [[ $(screen_after_start) == "$1" ]] ||
@@ -383,6 +404,7 @@ check_error() { # text
 case $expect in
 output) check_output ;;
 break) check_break ;;
+text:*) check_text "${expect#text:}" ;;
 error:*) check_error "${expect#error:}" ;;
 esac
 if [[ -n $waiting ]]; then

@@ -17,6 +17,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "${1:?usage: run_tests.sh BUILD-DIR}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-wine.XXXXXX")
 predict=$work/host/tests/jokemsg_predict
+expected=$work/host/tests/jokemsg_expected
 failures=0
 
 export WINEDEBUG=-all
@@ -113,7 +114,7 @@ case_stdout_closed() {
 }
 
 case_stdout_full() {
-    jokemsg 1 >/dev/full
+    jokemsg "${1:-1}" >/dev/full
 }
 
 # The reader goes away after the first message; the second write fails.
@@ -253,6 +254,28 @@ check_message_case() {
         echo "ok   $name: $(seeds "$dir/out.seeds")"
 }
 
+# What the core prints for these arguments, as Windows gives "/?" and line
+# breaks; its first line anchors it, so that two empty outputs cannot
+# agree.
+check_core_text_case() { # name first-line argument...
+    local name=$1 first=$2 dir=$work/cases/$1
+    shift 2
+    "$expected" --crlf --slash-help "$@" >"$dir/expected"
+    if [ "$(head -n 1 "$dir/expected")" != "$first"$'\r' ]; then
+        fail "$name: the core's text does not start with $first"
+        return 1
+    fi
+    check_status "$name" 0 || return 1
+    if ! cmp -s "$dir/expected" "$dir/out"; then
+        fail "$name: not the core's text, which is:"
+        od -c "$dir/expected" | head -5
+        echo "but:"
+        od -c "$dir/out" | head -20
+        return 1
+    fi
+    echo "ok   $name: the core's text, $(wc -l <"$dir/out") lines with CR LF"
+}
+
 check_nothing_case() {
     local dir=$work/cases/$1
     check_status "$1" 0 && check_bytes "$1" "$dir/out" "" &&
@@ -319,7 +342,7 @@ check_pause() {
 step "seed search for the host, from the core library"
 if ! {
     cmake -S "$root" -B "$work/host" &&
-        cmake --build "$work/host" --target jokemsg_predict
+        cmake --build "$work/host" --target jokemsg_predict jokemsg_expected
 } >"$work/host.log" 2>&1; then
     cat "$work/host.log"
     fail "building the seed search"
@@ -350,6 +373,17 @@ run_case nothing_minus_0 case_messages -0 &
 run_case nothing_abc case_messages abc &
 run_case nothing_empty case_messages '' &
 run_case nothing_65536 case_messages 65536 &
+run_case help_slash case_messages '/?' &
+run_case help_slash_then_count case_messages '/?' 3 &
+run_case help_dashes case_messages --help &
+run_case version case_messages --version &
+# Near misses of the words that ask for help or the version: counts of 0.
+near_misses=(slash_h:/h dash_question:-? slash_question_x:/?x slash_HELP:/HELP
+    dash_h:-h HELP:--HELP help_is_x:--help=x versio:--versio)
+for near in "${near_misses[@]}"; do
+    run_case "nothing_${near%%:*}" case_messages "${near#*:}" &
+done
+run_case help_stdout_full case_stdout_full '/?' &
 run_case stdout_closed case_stdout_closed &
 run_case stdout_full case_stdout_full &
 run_case stdout_broken_pipe case_stdout_broken_pipe &
@@ -386,6 +420,15 @@ check_message_case spaces_sign_and_letters '  +2xyz'
 for name in nothing_0 nothing_minus_0 nothing_abc nothing_empty nothing_65536; do
     check_nothing_case $name
 done
+check_core_text_case help_slash "Usage: jokemsg [COUNT]" '/?'
+check_core_text_case help_slash_then_count "Usage: jokemsg [COUNT]" '/?' 3
+check_core_text_case help_dashes "Usage: jokemsg [COUNT]" --help
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$work/host/CMakeCache.txt")
+check_core_text_case version "jokemsg $version" --version
+for near in "${near_misses[@]}"; do
+    check_nothing_case "nothing_${near%%:*}"
+done
+check_write_error help_stdout_full
 
 check_write_error stdout_closed
 check_write_error stdout_full

@@ -1,0 +1,32 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
+#include "help_text.h"
+
+// Every build of the core is given the version of the one project() that
+// sets it; a build that forgets should not print a made-up one.
+#ifndef JOKEMSG_VERSION
+#error "JOKEMSG_VERSION is not defined"
+#endif
+
+const char USAGE_TEXT[] =
+    "Usage: jokemsg [COUNT]\n"
+    "Print COUNT joke messages (default 1), dressed up as system and error\n"
+    "messages and chosen at random from a fixed table, with a pause of 2 to\n"
+    "11 seconds between two of them.\n"
+    "\n"
+    "COUNT is a whole number; an argument that does not start with one\n"
+    "prints nothing. It wraps at 65536: -1 prints 65535 messages, which\n"
+    "takes four and a half days. Ctrl-C ends the program at any time.\n"
+    "\n"
+    "      --help     show this help and exit\n"
+    "      --version  show the version and exit\n"
+    "\n"
+    "The manual page jokemsg(6) tells more.\n";
+
+const char VERSION_TEXT[] =
+    "jokemsg " JOKEMSG_VERSION "\n"
+    "Copyright (C) 2026 the jokemsg authors\n"
+    "License MIT: <https://opensource.org/license/mit>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
