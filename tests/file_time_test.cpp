@@ -41,8 +41,7 @@ TEST(FileTime, ReadsSecondsAndMilliseconds)
         {"123 ms", AT_2038 + 1230000, 2147483648, 123},
         {"one tick after 123 ms", AT_2038 + 1230001, 2147483648, 123},
         {"one tick after 1 ms", AT_2106 + 10001, 4294967296, 1},
-        {"one tick before the next second", AT_2106 + 9999999, 4294967296,
-         999},
+        {"one tick before the next second", AT_2106 + 9999999, 4294967296, 999},
         {"the next second", AT_2106 + 10000000, 4294967297, 0},
     };
     for (const conversion_case &c : cases) {
@@ -55,10 +54,8 @@ TEST(FileTime, ReadsSecondsAndMilliseconds)
 TEST(FileTime, StartsEachSecond)
 {
     const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {0, AT_1970},
-        {2147483648, AT_2038},
-        {4294967296, AT_2106},
-        {-1, AT_1970 - 10000000},
+        {0, AT_1970},          {2147483648, AT_2038},
+        {4294967296, AT_2106}, {-1, AT_1970 - 10000000},
         {-11644473600, 0},
     };
     for (const auto &[seconds, ticks] : cases)
