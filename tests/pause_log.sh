@@ -44,11 +44,12 @@ floor_seconds() { # nanoseconds
 #   pause_by_set   yes when a set of the clock took it to the target
 #   pause_sleeps   the sleeps taken in the pause
 #   pause_length   ns from the pause's first reading to its last
+#   pause_garbled  a line of the log that is none of its forms, if any
 pause_in_log() { # log seconds
     local what a b c reads=0 at_passed=0 at_value=0 reached= target=0
-    local start=0 passed=0 past=0
+    local start=0 passed=0 past=0 number='^-?[0-9]+$'
     pause_target= pause_first=no pause_end= pause_late= pause_by_set=no
-    pause_sleeps=0 pause_length=
+    pause_sleeps=0 pause_length= pause_garbled=
     # Where the clock, running on, first reads the target before PASSED.
     reach() { # passed
         if [ -z "$reached" ] && [ $((at_value + $1 - at_passed)) -ge "$target" ]; then
@@ -56,6 +57,15 @@ pause_in_log() { # log seconds
         fi
     }
     while read -r what a b c _; do
+        case $what:$a in
+        read:realtime | read:monotonic) [[ $b =~ $number && $c =~ $number ]] ;;
+        set:*) [[ $a =~ $number && $b =~ $number && $c =~ $number ]] ;;
+        sleep:*) [[ $a =~ $number && $b =~ $number ]] ;;
+        *) false ;;
+        esac || {
+            pause_garbled="$what $a $b $c"
+            return 0
+        }
         case $what in
         read)
             [ "$a" = realtime ] || continue
@@ -95,6 +105,10 @@ pause_in_log() { # log seconds
 # clock past it, a relative sleep notices within a second.
 pause_problems() { # kind log seconds
     pause_in_log "$2" "$3"
+    if [ -n "$pause_garbled" ]; then
+        printf 'a line of the log is garbled: %q\n' "$pause_garbled"
+        return
+    fi
     if [ -z "$pause_length" ]; then
         echo "no pause in the log"
         return

@@ -139,7 +139,7 @@ void read_script()
     if (state.step != 0 && (state.is_virtual || state.set_count > 0))
         test_clock_refuse("a stepping clock is neither virtual nor set");
     const char *log = std::getenv("JOKEMSG_CLOCK_LOG");
-    if (log != nullptr && (state.log = std::fopen(log, "w")) == nullptr)
+    if (log != nullptr && (state.log = std::fopen(log, "wb")) == nullptr)
         test_clock_refuse("JOKEMSG_CLOCK_LOG cannot be written");
 }
 

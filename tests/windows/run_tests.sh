@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 
-# Runs the Windows build of jokemsg under wine: the unit tests and the
-# end-to-end cases of jokemsg.exe. Usage:
+# Runs the Windows build of jokemsg under wine: the unit tests, the
+# end-to-end cases of jokemsg.exe, and the same program on the test clock
+# (the cases of tests/pause_log.sh). Usage:
 #   tests/windows/run_tests.sh BUILD-DIR
 # BUILD-DIR holds a cross build made with cmake/mingw-w64-x86_64.cmake.
 # Needs wine, script(1), and CMake and a C++ compiler for the host (the
@@ -18,6 +19,7 @@ build=$(cd "${1:?usage: run_tests.sh BUILD-DIR}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-wine.XXXXXX")
 predict=$work/host/tests/jokemsg_predict
 failures=0
+source "$root/tests/pause_log.sh"
 
 export WINEDEBUG=-all
 export WINEPREFIX=$work/prefix
@@ -171,6 +173,12 @@ case_pause_probe() {
     probe pause 3
 }
 
+# Time passes only while the program sleeps.
+case_test_clock() { # start sets
+    FAKETIME="@$1" JOKEMSG_CLOCK="virtual $2" JOKEMSG_CLOCK_LOG=clock.log \
+        timeout 60 wine "$build/tests/windows/jokemsg_test_clock.exe" 2
+}
+
 # --- Checks on the files a case left.
 
 # check_messages NAME FILE ARGUMENT...: the file holds the exact output of
@@ -314,6 +322,29 @@ check_pause() {
     fi
 }
 
+# On the test clock the seed is exactly that of the start, so the
+# milliseconds of the clock are checked, and the pause ends and sleeps as
+# it must, also when the clock is set during it.
+check_test_clock_case() { # number row
+    local name start seconds seed dir=$work/cases/test_clock_$1
+    IFS='|' read -r name start _ seconds _ <<<"$2"
+    seed=$((10#${start:17:2} * 1000 + 10#${start:20:3}))
+    check_status "test_clock_$1" 0 || return 1
+    "$predict" --crlf "$dir/out" 2 >"$dir/out.seeds"
+    if ! grep -qx "$seed $seconds" "$dir/out.seeds"; then
+        fail "test clock, $name: the output is not seed $seed's with CR LF:"
+        od -c "$dir/out" | head -10
+        return 1
+    fi
+    pause_problems relative "$dir/clock.log" "$seconds" >"$dir/problems"
+    if [ -s "$dir/problems" ]; then
+        fail "test clock, $name: $(paste -sd ';' "$dir/problems")"
+        return 1
+    fi
+    echo "ok   test clock, $name: seed $seed, $pause_sleeps sleeps in" \
+        "$(pause_seconds) s, ${pause_late} ns late"
+}
+
 # --- Setup.
 
 step "seed search for the host, from the core library"
@@ -364,6 +395,11 @@ run_case file_probe case_file_probe &
 run_case closed_probe case_closed_probe &
 run_case clock_probe case_clock_probe &
 run_case pause_probe case_pause_probe &
+mapfile -t clock_rows <<<"$clock_cases"
+for i in "${!clock_rows[@]}"; do
+    IFS='|' read -r _ start sets _ <<<"${clock_rows[$i]}"
+    run_case "test_clock_$i" case_test_clock "$start" "$sets" &
+done
 wait
 
 step "checks"
@@ -426,6 +462,9 @@ check_status file_probe 0 &&
 
 check_status clock_probe 0 && check_clock clock_probe
 check_status pause_probe 0 && check_pause pause_probe
+for i in "${!clock_rows[@]}"; do
+    check_test_clock_case "$i" "${clock_rows[$i]}"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed"
