@@ -71,8 +71,8 @@ extern "C" int clock_gettime(clockid_t clock, timespec *now) noexcept
     return 0;
 }
 
-extern "C" int clock_nanosleep(clockid_t clock, int flags,
-                               const timespec *time, timespec * /*remaining*/)
+extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec *time,
+                               timespec * /*remaining*/)
 {
     if (time->tv_nsec < 0 || time->tv_nsec >= NANOSECONDS_PER_SECOND)
         return EINVAL;

@@ -105,11 +105,9 @@ void read_faketime()
     if (*rest != '\0' &&
         (std::sscanf(rest, " i%ld%n", &step, &used) != 1 || rest[used] != '\0'))
         test_clock_refuse("FAKETIME ends in something other than \" iN\"");
-    const std::int64_t seconds =
-        days_from_civil(year, month, day) * 86400 + hour * 3600 +
-        minute * 60 + second;
-    state.start =
-        seconds * NANOSECONDS_PER_SECOND + milliseconds * 1000000;
+    const std::int64_t seconds = days_from_civil(year, month, day) * 86400 +
+                                 hour * 3600 + minute * 60 + second;
+    state.start = seconds * NANOSECONDS_PER_SECOND + milliseconds * 1000000;
     state.step = step * NANOSECONDS_PER_SECOND;
 }
 
@@ -133,7 +131,8 @@ void read_script()
             if (state.set_count > 1 && set.at < (&set - 1)->at)
                 test_clock_refuse("JOKEMSG_CLOCK: sets out of order");
         } else {
-            test_clock_refuse("JOKEMSG_CLOCK is not \"[virtual] [set AT BY]...\"");
+            test_clock_refuse(
+                "JOKEMSG_CLOCK is not \"[virtual] [set AT BY]...\"");
         }
     }
     if (state.step != 0 && (state.is_virtual || state.set_count > 0))

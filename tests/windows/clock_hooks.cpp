@@ -25,10 +25,9 @@ void hooked_file_time(FILETIME *now)
         seconds -= 1;
         part += NANOSECONDS_PER_SECOND;
     }
-    const auto ticks =
-        static_cast<std::uint64_t>((seconds + SECONDS_1601_TO_1970) *
-                                       TICKS_PER_SECOND +
-                                   part / NANOSECONDS_PER_TICK);
+    const auto ticks = static_cast<std::uint64_t>(
+        (seconds + SECONDS_1601_TO_1970) * TICKS_PER_SECOND +
+        part / NANOSECONDS_PER_TICK);
     now->dwHighDateTime = static_cast<DWORD>(ticks >> 32);
     now->dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
 }
