@@ -16,6 +16,7 @@ from just before a second|2026-12-21 12:34:07.999||2|m190 m112
 set forward past the target|2026-12-21 12:34:12.345|set 1.5 +3600|6|m55 m187
 set forward by a fraction, past the target|2026-12-21 12:34:12.345|set 5.2 +0.9|6|m55 m187
 set forward within the pause|2026-12-21 12:34:12.345|set 1.5 +2.7|6|m55 m187
+set forward by less than a millisecond|2026-12-21 12:34:12.345|set 0.5 +0.0003|6|m55 m187
 set back|2026-12-21 12:34:12.345|set 1.5 -10|6|m55 m187
 set back by a fraction, then forward past the target|2026-12-21 12:34:12.345|set 0.2 -0.5 set 3.3 +3|6|m55 m187
 across 2038|2038-01-19 03:14:06.622||2|m157 m183
@@ -99,10 +100,11 @@ pause_in_log() { # log seconds
 
 # pause_problems KIND LOG SECONDS prints what is wrong with the pause in
 # the log, one line each, and nothing when nothing is. KIND is the sleep:
-# absolute (it follows the realtime clock, waking once) or relative (a
-# second at most at a time). Where the clock runs to the target, the pause
-# ends at that very moment, with no sleep past it; where a set takes the
-# clock past it, a relative sleep notices within a second.
+# absolute (it follows the realtime clock, waking once), relative (a second
+# at most at a time) or windows (the same in whole milliseconds). Where the
+# clock runs to the target, the pause ends at that very moment, with no
+# sleep past it (on Windows, less than a millisecond past it); where a set
+# takes the clock past it, a relative sleep notices within a second.
 pause_problems() { # kind log seconds
     pause_in_log "$2" "$3"
     if [ -n "$pause_garbled" ]; then
@@ -116,7 +118,8 @@ pause_problems() { # kind log seconds
     [ "$pause_first" = yes ] ||
         echo "did not end at the first reading at or past second $pause_target"
     local late=0 most=1
-    if [ "$1" = relative ]; then
+    [ "$1" = windows ] && late=999999
+    if [ "$1" != absolute ]; then
         [ "$pause_by_set" = no ] || late=$NANOSECONDS_PER_SECOND
         most=$(((pause_length + NANOSECONDS_PER_SECOND - 1) / NANOSECONDS_PER_SECOND + 1))
     fi

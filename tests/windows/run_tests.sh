@@ -336,7 +336,7 @@ check_test_clock_case() { # number row
         od -c "$dir/out" | head -10
         return 1
     fi
-    pause_problems relative "$dir/clock.log" "$seconds" >"$dir/problems"
+    pause_problems windows "$dir/clock.log" "$seconds" >"$dir/problems"
     if [ -s "$dir/problems" ]; then
         fail "test clock, $name: $(paste -sd ';' "$dir/problems")"
         return 1
