@@ -173,6 +173,12 @@ case_pause_probe() {
     probe pause 3
 }
 
+# The folder of a case of tests/pause_log.sh.
+test_clock_case_name() { # name
+    local name=${1//[^a-z0-9]/_}
+    echo "test_clock_$name"
+}
+
 # Time passes only while the program sleeps.
 case_test_clock() { # start sets
     FAKETIME="@$1" JOKEMSG_CLOCK="virtual $2" JOKEMSG_CLOCK_LOG=clock.log \
@@ -325,11 +331,12 @@ check_pause() {
 # On the test clock the seed is exactly that of the start, so the
 # milliseconds of the clock are checked, and the pause ends and sleeps as
 # it must, also when the clock is set during it.
-check_test_clock_case() { # number row
-    local name start seconds seed dir=$work/cases/test_clock_$1
-    IFS='|' read -r name start _ seconds _ <<<"$2"
+check_test_clock_case() { # row
+    local name start seconds seed dir
+    IFS='|' read -r name start _ seconds _ <<<"$1"
+    dir=$work/cases/$(test_clock_case_name "$name")
     seed=$((10#${start:17:2} * 1000 + 10#${start:20:3}))
-    check_status "test_clock_$1" 0 || return 1
+    check_status "$(test_clock_case_name "$name")" 0 || return 1
     "$predict" --crlf "$dir/out" 2 >"$dir/out.seeds"
     if ! grep -qx "$seed $seconds" "$dir/out.seeds"; then
         fail "test clock, $name: the output is not seed $seed's with CR LF:"
@@ -395,11 +402,9 @@ run_case file_probe case_file_probe &
 run_case closed_probe case_closed_probe &
 run_case clock_probe case_clock_probe &
 run_case pause_probe case_pause_probe &
-mapfile -t clock_rows <<<"$clock_cases"
-for i in "${!clock_rows[@]}"; do
-    IFS='|' read -r _ start sets _ <<<"${clock_rows[$i]}"
-    run_case "test_clock_$i" case_test_clock "$start" "$sets" &
-done
+while IFS='|' read -r name start sets _; do
+    run_case "$(test_clock_case_name "$name")" case_test_clock "$start" "$sets" &
+done <<<"$clock_cases"
 wait
 
 step "checks"
@@ -462,9 +467,9 @@ check_status file_probe 0 &&
 
 check_status clock_probe 0 && check_clock clock_probe
 check_status pause_probe 0 && check_pause pause_probe
-for i in "${!clock_rows[@]}"; do
-    check_test_clock_case "$i" "${clock_rows[$i]}"
-done
+while read -r row; do
+    check_test_clock_case "$row"
+done <<<"$clock_cases"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed"
