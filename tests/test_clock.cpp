@@ -128,7 +128,8 @@ void read_script()
             if (*text != ' ')
                 test_clock_refuse("JOKEMSG_CLOCK: set AT BY");
             text = parse_seconds(text + 1, &set.by);
-            if (state.set_count > 1 && set.at < (&set - 1)->at)
+            if (state.set_count > 1 &&
+                set.at < state.sets[state.set_count - 2].at)
                 test_clock_refuse("JOKEMSG_CLOCK: sets out of order");
         } else {
             test_clock_refuse(
@@ -151,8 +152,8 @@ void set_up()
     state.read = true;
 }
 
-// One line of the log: the words, then the numbers, the last one after
-// the word "then" when there is one.
+// One line of the log: a word and two numbers, then, when THEN is given,
+// it (a space, or a word between spaces) and a third number.
 void log_event(const char *what, std::int64_t a, std::int64_t b,
                const char *then = nullptr, std::int64_t c = 0)
 {
