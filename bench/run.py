@@ -121,6 +121,25 @@ def second_message_lateness(program):
     return (arrival[0] - math.floor(arrival[0])) * 1000
 
 
+def real_pause(program):
+    """(sleeps, ms late) of the one 6-second pause of `jokemsg 2` on the
+    real clock, from the log of the test clock, which here only runs at real
+    speed from a fixed start and records each reading and sleep."""
+    library = os.path.join(os.path.dirname(program), "tests", "libfake_clock.so")
+    with tempfile.TemporaryDirectory() as tmp:
+        log = os.path.join(tmp, "clock.log")
+        env = dict(os.environ, LD_PRELOAD=library, JOKEMSG_CLOCK_LOG=log,
+                   FAKETIME="@2026-12-21 12:34:12.345")
+        subprocess.run([program, "2"], env=env, stdout=subprocess.DEVNULL, check=True)
+        with open(log) as lines:
+            events = [line.split() for line in lines]
+    readings = [int(e[2]) for e in events if e[:2] == ["read", "realtime"]]
+    second = [i for i, e in enumerate(events) if e[:2] == ["read", "realtime"]][1]
+    sleeps = sum(1 for e in events[second:] if e[0] == "sleep")
+    target = (readings[1] // 10**9 + 6) * 10**9
+    return sleeps, (readings[-1] - target) / 1e6
+
+
 def medians(measure):
     """Runs measure(program) RUNS times for each program, in turn; returns
     each program's runs."""
@@ -161,6 +180,14 @@ def main():
     print(f"cpu of /bin/sleep 2, for scale: median {statistics.median(baseline):.2f} ms")
     report("second message after the second boundary",
            medians(second_message_lateness), "goal <= 1.5 ms median")
+    pauses = medians(real_pause)
+    for program, values in pauses.items():
+        sleeps = statistics.median(v[0] for v in values)
+        late = [v[1] for v in values]
+        print(f"real 6 s pause from .345, {program}: median {sleeps:g} sleeps, "
+              f"ends {statistics.median(late):.3f} ms after its second "
+              f"(max {max(late):.3f} ms) of {RUNS} runs (goal: 1 sleep absolute, "
+              f"6 relative; <= 1 ms)")
 
 
 if __name__ == "__main__":

@@ -6,12 +6,11 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include "file_time.h"
 #include "platform.h"
 
-// FILETIME counts 100 ns ticks since 1601-01-01 00:00:00 UTC.
-constexpr std::int64_t TICKS_PER_SECOND = 10000000;
+// FILETIME counts 100 ns ticks.
 constexpr std::int64_t TICKS_PER_MILLISECOND = 10000;
-constexpr std::int64_t SECONDS_1601_TO_1970 = 11644473600;
 
 // Sleep counts elapsed time, not the wall clock. Waking at least this often
 // notices a clock that is set during the pause.
@@ -21,19 +20,12 @@ static std::int64_t ticks_now()
 {
     FILETIME now{};
     GetSystemTimePreciseAsFileTime(&now);
-    return static_cast<std::int64_t>(
-        (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) |
-        now.dwLowDateTime);
+    return file_time_ticks(now.dwHighDateTime, now.dwLowDateTime);
 }
 
 clock_reading read_clock()
 {
-    // Splitting the ticks since 1601, which are never negative, keeps the
-    // milliseconds in 0 to 999 even for a clock set before 1970.
-    const std::int64_t ticks = ticks_now();
-    return {ticks / TICKS_PER_SECOND - SECONDS_1601_TO_1970,
-            static_cast<std::uint16_t>(ticks % TICKS_PER_SECOND /
-                                       TICKS_PER_MILLISECOND)};
+    return reading_from_file_time(ticks_now());
 }
 
 bool slash_help()
@@ -75,9 +67,8 @@ bool key_waiting()
 
 void sleep_until(std::int64_t target_seconds)
 {
-    const std::int64_t target_ticks =
-        (target_seconds + SECONDS_1601_TO_1970) * TICKS_PER_SECOND;
-    const std::int64_t remaining = target_ticks - ticks_now();
+    const std::int64_t remaining =
+        file_time_from_seconds(target_seconds) - ticks_now();
     if (remaining <= 0)
         return;
     // Rounding up lands past the second boundary, not just short of it.

@@ -67,6 +67,15 @@ at() {
     env "$preload=$faketime_library" FAKETIME="$time" "$@"
 }
 
+# The clock starts at TIME ("YYYY-MM-DD hh:mm:ss.mmm") on the test clock
+# (tests/test_clock.h), run as SCRIPT says, and logs into LOG.
+on_test_clock() { # time script log command...
+    local time=$1 script=$2 log=$3
+    shift 3
+    env "$preload=${JOKEMSG_TEST_CLOCK_LIBRARY:?the test clock is not built}" \
+        FAKETIME="@$time" JOKEMSG_CLOCK="$script" JOKEMSG_CLOCK_LOG="$log" "$@"
+}
+
 # libfaketime keeps a semaphore and shared memory named after the process,
 # which a killed process leaves behind; a later process given the same id
 # would then fail to start. Removes those whose process is gone.

@@ -7,12 +7,16 @@
 # at every reading, which ends any pause at its first poll. (A clock that
 # runs, even at real speed, lets the milliseconds of the seed drift with the
 # time the program takes to start.) The cases that must really pause run on
-# the real clock, in parallel.
+# the real clock, in parallel. The cases of tests/pause_log.sh run on the
+# test clock, on which time passes only while the program sleeps, so that
+# each pause's end and sleeps are known exactly, also when the clock is set
+# during it.
 # Usage: end_to_end_test.sh [EMULATOR [ARGUMENT...]] PATH-TO-JOKEMSG
 set -u
 jokemsg=("$@")
 
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/pause_log.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -22,11 +26,13 @@ seed_9601='2026-12-21 12:34:09.601'
 after_2038='2040-06-01 10:20:12.345'
 after_unsigned_32_bits='2106-03-01 10:20:12.345'
 m0=$'\nThis is not an error\n'
+m112=$'\nI never\n'
 m55=$'\nYou have just won a walk on part in the program Fantasy Island\n'
 m154=$'\nthis message has arrived too late\n'
 m157=$'\nI know you better than you know yourself\n'
 m183=$'\ninterplanetary address is invalid\n'
 m187=$'\nthat was a tangential remark\n'
+m190=$'\nmy infarcts are fuddled\n'
 m228=$'\nKilled\t1\t(/etc/init)\n'
 
 # What the core itself prints for --help and --version: the fake platform
@@ -105,9 +111,11 @@ for kind in pipe file eof null closed; do stdin_case $kind & done
 # message to the end, so that the time the program takes to start does not
 # count. (The pause takes its own first reading after that message, in the
 # same second unless the program takes more than 0.378 s to write it.)
+# Its processor time is that of a pause that sleeps.
 {
-    at "@2038-01-19 03:14:06.622" timeout 10 "${jokemsg[@]}" 2 \
-        2>"$work/2038.err" | {
+    TIMEFORMAT='%U %S'
+    { time at "@2038-01-19 03:14:06.622" timeout 10 "${jokemsg[@]}" 2 \
+        2>"$work/2038.err"; } 2>"$work/2038.time" | {
         blank= text=
         IFS= read -r blank && IFS= read -r text
         first=$EPOCHREALTIME
@@ -163,6 +171,15 @@ while IFS='|' read -r name clock expected args; do
     run_case "$name" "${!clock}" "$expected" "${arguments[@]}"
 done <<<"$cases"
 
+while IFS='|' read -r name start sets seconds expected; do
+    on_test_clock "$start" "virtual $sets" "$work/clock.log" \
+        timeout 60 "${jokemsg[@]}" 2 >"$work/out" 2>"$work/err"
+    check "test clock, $name: status" 0 "$?"
+    check "test clock, $name: output" "$(expect $expected)" "$(cat -A "$work/out")"
+    check "test clock, $name: stderr" "" "$(cat "$work/err")"
+    check "test clock, $name: pause" "" \
+        "$(pause_problems "${JOKEMSG_SLEEP:?}" "$work/clock.log" "$seconds")"
+done <<<"$clock_cases"
 
 # Every byte value reaches the count conversion unchanged: only a space, a
 # tab or a plus sign in front of the 1 still gives one message. (A minus
@@ -190,6 +207,8 @@ took=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
 check "pause across 2038: status" 0 "$(cat "$work/2038.status")"
 check "pause across 2038: output" "$(expect m157 m183)" "$(cat -A "$work/2038.out")"
 check "pause across 2038: stderr" "" "$(cat "$work/2038.err")"
+read -r user sys <"$work/2038.time"
+check_no_busy_wait "pause across 2038" "$user" "$sys"
 # Not early (less the moment from the first reading to the first message
 # reaching us), and not as late as a blind sleep.
 check "pause across 2038: ends on time ($took s)" yes \

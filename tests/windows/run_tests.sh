@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 
-# Runs the Windows build of jokemsg under wine: the unit tests and the
-# end-to-end cases of jokemsg.exe. Usage:
+# Runs the Windows build of jokemsg under wine: the unit tests, the
+# end-to-end cases of jokemsg.exe, and the same program on the test clock
+# (the cases of tests/pause_log.sh). Usage:
 #   tests/windows/run_tests.sh BUILD-DIR
 # BUILD-DIR holds a cross build made with cmake/mingw-w64-x86_64.cmake.
 # Needs wine, script(1), and CMake and a C++ compiler for the host (the
@@ -19,6 +20,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-wine.XXXXXX")
 predict=$work/host/tests/jokemsg_predict
 expected=$work/host/tests/jokemsg_expected
 failures=0
+source "$root/tests/pause_log.sh"
 
 export WINEDEBUG=-all
 export WINEPREFIX=$work/prefix
@@ -170,6 +172,18 @@ case_clock_probe() {
 
 case_pause_probe() {
     probe pause 3
+}
+
+# The folder of a case of tests/pause_log.sh.
+test_clock_case_name() { # name
+    local name=${1//[^a-z0-9]/_}
+    echo "test_clock_$name"
+}
+
+# Time passes only while the program sleeps.
+case_test_clock() { # start sets
+    FAKETIME="@$1" JOKEMSG_CLOCK="virtual $2" JOKEMSG_CLOCK_LOG=clock.log \
+        timeout 60 wine "$build/tests/windows/jokemsg_test_clock.exe" 2
 }
 
 # --- Checks on the files a case left.
@@ -337,6 +351,30 @@ check_pause() {
     fi
 }
 
+# On the test clock the seed is exactly that of the start, so the
+# milliseconds of the clock are checked, and the pause ends and sleeps as
+# it must, also when the clock is set during it.
+check_test_clock_case() { # row
+    local name start seconds seed dir
+    IFS='|' read -r name start _ seconds _ <<<"$1"
+    dir=$work/cases/$(test_clock_case_name "$name")
+    seed=$((10#${start:17:2} * 1000 + 10#${start:20:3}))
+    check_status "$(test_clock_case_name "$name")" 0 || return 1
+    "$predict" --crlf "$dir/out" 2 >"$dir/out.seeds"
+    if ! grep -qx "$seed $seconds" "$dir/out.seeds"; then
+        fail "test clock, $name: the output is not seed $seed's with CR LF:"
+        od -c "$dir/out" | head -10
+        return 1
+    fi
+    pause_problems windows "$dir/clock.log" "$seconds" >"$dir/problems"
+    if [ -s "$dir/problems" ]; then
+        fail "test clock, $name: $(paste -sd ';' "$dir/problems")"
+        return 1
+    fi
+    echo "ok   test clock, $name: seed $seed, $pause_sleeps sleeps in" \
+        "$(pause_seconds) s, ${pause_late} ns late"
+}
+
 # --- Setup.
 
 step "seed search for the host, from the core library"
@@ -398,6 +436,9 @@ run_case file_probe case_file_probe &
 run_case closed_probe case_closed_probe &
 run_case clock_probe case_clock_probe &
 run_case pause_probe case_pause_probe &
+while IFS='|' read -r name start sets _; do
+    run_case "$(test_clock_case_name "$name")" case_test_clock "$start" "$sets" &
+done <<<"$clock_cases"
 wait
 
 step "checks"
@@ -469,6 +510,9 @@ check_status file_probe 0 &&
 
 check_status clock_probe 0 && check_clock clock_probe
 check_status pause_probe 0 && check_pause pause_probe
+while read -r row; do
+    check_test_clock_case "$row"
+done <<<"$clock_cases"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed"

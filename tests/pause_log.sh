@@ -1,0 +1,136 @@
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
+# Sourced by the runners that run the real program on the test clock
+# (tests/test_clock.h), with time passing only while it sleeps: the cases,
+# and what the clock's log of a run of two messages says of its one pause.
+
+# Each case is a run of two messages with a pause between them, started
+# at a moment of the test clock, which may be set during the pause.
+# name | start (UTC) | JOKEMSG_CLOCK's sets | pause (s) | messages
+clock_cases=$(
+    cat <<'CASES'
+still clock|2026-12-21 12:34:12.345||6|m55 m187
+from a whole second|2026-12-21 12:34:00.000||11|m0 m154
+from just before a second|2026-12-21 12:34:07.999||2|m190 m112
+set forward past the target|2026-12-21 12:34:12.345|set 1.5 +3600|6|m55 m187
+set forward by a fraction, past the target|2026-12-21 12:34:12.345|set 5.2 +0.9|6|m55 m187
+set forward within the pause|2026-12-21 12:34:12.345|set 1.5 +2.7|6|m55 m187
+set forward by less than a millisecond|2026-12-21 12:34:12.345|set 0.5 +0.0003|6|m55 m187
+set back|2026-12-21 12:34:12.345|set 1.5 -10|6|m55 m187
+set back by a fraction, then forward past the target|2026-12-21 12:34:12.345|set 0.2 -0.5 set 3.3 +3|6|m55 m187
+across 2038|2038-01-19 03:14:06.622||2|m157 m183
+set back across 2038|2038-01-19 03:14:06.622|set 1 -2|2|m157 m183
+set forward in 2106|2106-03-01 10:20:12.345|set 2.5 +86400|6|m55 m187
+CASES
+)
+
+NANOSECONDS_PER_SECOND=1000000000
+
+# The whole seconds of a time in nanoseconds, rounded down also before 1970.
+floor_seconds() { # nanoseconds
+    local n=$1 s=$NANOSECONDS_PER_SECOND
+    echo $((n >= 0 ? n / s : -((-n + s - 1) / s)))
+}
+
+# pause_in_log LOG SECONDS reads the log of a run of two messages whose one
+# pause is SECONDS long. The pause starts at the second reading of the
+# realtime clock (the first is the seed's); until the next set, the clock
+# runs on from each reading and set. It sets:
+#   pause_target   the second the pause waits for
+#   pause_first    yes when the last reading is the first at or past it
+#   pause_end      the last reading (ns)
+#   pause_late     ns from the moment the clock first read the target to
+#                  the last reading
+#   pause_by_set   yes when a set of the clock took it to the target
+#   pause_sleeps   the sleeps taken in the pause
+#   pause_length   ns from the pause's first reading to its last
+#   pause_garbled  a line of the log that is none of its forms, if any
+pause_in_log() { # log seconds
+    local what a b c reads=0 at_passed=0 at_value=0 reached= target=0
+    local start=0 passed=0 past=0 number='^-?[0-9]+$'
+    pause_target= pause_first=no pause_end= pause_late= pause_by_set=no
+    pause_sleeps=0 pause_length= pause_garbled=
+    # Where the clock, running on, first reads the target before PASSED.
+    reach() { # passed
+        if [ -z "$reached" ] && [ $((at_value + $1 - at_passed)) -ge "$target" ]; then
+            reached=$((at_passed + target - at_value))
+        fi
+    }
+    while read -r what a b c _; do
+        case $what:$a in
+        read:realtime | read:monotonic) [[ $b =~ $number && $c =~ $number ]] ;;
+        set:*) [[ $a =~ $number && $b =~ $number && $c =~ $number ]] ;;
+        sleep:*) [[ $a =~ $number && $b =~ $number ]] ;;
+        *) false ;;
+        esac || {
+            pause_garbled="$what $a $b $c"
+            return 0
+        }
+        case $what in
+        read)
+            [ "$a" = realtime ] || continue
+            reads=$((reads + 1))
+            if [ "$reads" -eq 2 ]; then
+                pause_target=$(($(floor_seconds "$b") + $2))
+                target=$((pause_target * NANOSECONDS_PER_SECOND))
+                start=$c
+            elif [ "$reads" -gt 2 ]; then
+                reach "$c"
+                [ "$b" -lt "$target" ] || past=$((past + 1))
+            fi
+            at_passed=$c at_value=$b pause_end=$b passed=$c
+            ;;
+        set)
+            [ "$reads" -ge 2 ] || continue
+            reach "$a"
+            at_passed=$a at_value=$c
+            if [ -z "$reached" ] && [ "$c" -ge "$target" ]; then
+                reached=$a pause_by_set=yes
+            fi
+            ;;
+        sleep) [ "$reads" -lt 2 ] || pause_sleeps=$((pause_sleeps + 1)) ;;
+        esac
+    done <"$1"
+    [ "$reads" -ge 3 ] || return 0
+    [ "$past" -eq 1 ] && [ "$pause_end" -ge "$target" ] && pause_first=yes
+    [ -z "$reached" ] || pause_late=$((passed - reached))
+    pause_length=$((passed - start))
+}
+
+# pause_problems KIND LOG SECONDS prints what is wrong with the pause in
+# the log, one line each, and nothing when nothing is. KIND is the sleep:
+# absolute (it follows the realtime clock, waking once), relative (a second
+# at most at a time) or windows (the same in whole milliseconds). Where the
+# clock runs to the target, the pause ends at that very moment, with no
+# sleep past it (on Windows, less than a millisecond past it); where a set
+# takes the clock past it, a relative sleep notices within a second.
+pause_problems() { # kind log seconds
+    pause_in_log "$2" "$3"
+    if [ -n "$pause_garbled" ]; then
+        printf 'a line of the log is garbled: %q\n' "$pause_garbled"
+        return
+    fi
+    if [ -z "$pause_length" ]; then
+        echo "no pause in the log"
+        return
+    fi
+    [ "$pause_first" = yes ] ||
+        echo "did not end at the first reading at or past second $pause_target"
+    local late=0 most=1
+    [ "$1" = windows ] && late=999999
+    if [ "$1" != absolute ]; then
+        [ "$pause_by_set" = no ] || late=$NANOSECONDS_PER_SECOND
+        most=$(((pause_length + NANOSECONDS_PER_SECOND - 1) / NANOSECONDS_PER_SECOND + 1))
+    fi
+    [ -n "$pause_late" ] && [ "$pause_late" -le "$late" ] ||
+        echo "ended ${pause_late:-?} ns after the clock read the target (at most $late)"
+    [ "$pause_sleeps" -le "$most" ] ||
+        echo "slept $pause_sleeps times in $(pause_seconds) s (at most $most)"
+}
+
+# The length of the last pause read, in seconds with decimals.
+pause_seconds() {
+    printf '%d.%09d' $((pause_length / NANOSECONDS_PER_SECOND)) \
+        $((pause_length % NANOSECONDS_PER_SECOND))
+}
