@@ -57,6 +57,10 @@ fi
 # QEMU_SET_ENV sets it for the emulated program alone.
 preload=LD_PRELOAD
 case ${jokemsg[0]##*/} in qemu-*) preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
+# A program in a language with a runtime of its own may take its fake clock
+# another way: Node's, with JOKEMSG_PRELOAD_VARIABLE=NODE_OPTIONS and
+# JOKEMSG_FAKETIME_LIBRARY=--require=tests/node/fake_clock.cjs.
+preload=${JOKEMSG_PRELOAD_VARIABLE:-$preload}
 
 # The clock starts at TIME (faketime's syntax: "@YYYY-MM-DD hh:mm:ss.mmm",
 # optionally followed by a rate such as "i11").

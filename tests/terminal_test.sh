@@ -14,7 +14,7 @@ command -v tmux >/dev/null || {
 }
 source "$(dirname "$0")/common.sh"
 # Seed 0: the first message is followed by a pause of 11 seconds.
-fixed="LD_PRELOAD=$faketime_library FAKETIME='@2026-12-21 12:34:00'"
+fixed="$preload=$faketime_library FAKETIME='@2026-12-21 12:34:00'"
 work=$(mktemp -d)
 socket=jokemsg-test-$$
 finish() {
