@@ -76,9 +76,10 @@ test('a pause costs well under 50 ms of CPU', async t => {
     assert.ok(pause_cpu < 50, `the pause took ${pause_cpu} ms of CPU`);
 });
 
-// A pipe that another program has made non-blocking (npx does this to the
-// standard output it shares with the command it starts) and that is full:
-// the messages wait for room, whole and in order, and the run goes on.
+// A pipe that is full and that another program, sharing it, has made
+// non-blocking (as node does to the pipes it writes to): the messages wait
+// for room, whole and in order, and the run goes on. The pipe goes through
+// bash, because node makes a child's standard output blocking again.
 test('a full pipe that does not block: the messages wait for room', async () => {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'jokemsg-pipe-'));
     const fifo = path.join(folder, 'fifo');
@@ -94,10 +95,10 @@ test('a full pipe that does not block: the messages wait for room', async () => 
     } catch (error) {
         assert.equal(error.code, 'EAGAIN');
     }
-    const child = child_process.spawn(command, ['2'], {
+    const child = child_process.spawn('bash', ['-c', 'exec "$0" 2 >&3 3>&-', command], {
         env: {...process.env, NODE_OPTIONS: `--require=${path.join(__dirname, 'fake_clock.cjs')}`,
             FAKETIME: '@2026-12-21 12:34:12.345 i11'},
-        stdio: ['ignore', writer, 'pipe'],
+        stdio: ['ignore', 'ignore', 'pipe', writer],
     });
     fs.closeSync(writer);
     let stderr = '';
