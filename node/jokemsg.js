@@ -109,10 +109,15 @@ const imports = {
 
 // Node ignores SIGPIPE, so a reader that has gone would make every write
 // fail; dropping a handler puts the default back, and the run ends at
-// once, quietly, as other programs do.
+// once, quietly, as other programs do. Windows has no such signal, and
+// refuses the handler.
 const ignore = () => {};
-process.on('SIGPIPE', ignore);
-process.off('SIGPIPE', ignore);
+try {
+    process.on('SIGPIPE', ignore);
+    process.off('SIGPIPE', ignore);
+} catch (error) {
+    // Nothing to put back.
+}
 
 const module_ = new WebAssembly.Module(fs.readFileSync(path.join(__dirname, 'jokemsg.wasm')));
 exports_ = new WebAssembly.Instance(module_, imports).exports;
