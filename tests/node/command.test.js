@@ -75,9 +75,9 @@ test('npx from the tarball', () => {
         // As a user would type it: npx takes a path that starts with "/"
         // for a command, and one with a single "/" for a GitHub project.
         const folder = path.dirname(path.dirname(tarball));
-        const spec = `./${path.relative(folder, tarball)}`;
+        const typed = `./${path.relative(folder, tarball)}`;
         const result = run_at('@2026-12-21 12:34:12.345 i11', npx,
-            [...npx_first, '--yes', '--offline', '--cache', cache, spec, '3'],
+            [...npx_first, '--yes', '--offline', '--cache', cache, typed, '3'],
             {cwd: folder});
         assert.equal(result.stderr.toString(), '');
         assert.equal(result.stdout.toString('latin1'), seed_12345);
