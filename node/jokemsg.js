@@ -61,7 +61,8 @@ function stdout_was_closed() {
 
 // Says why as the C library words it, which libuv does in lower case.
 function fail_write(errno) {
-    const text = util.getSystemErrorMap().get(errno)[1];
+    const known = util.getSystemErrorMap().get(errno);
+    const text = known ? known[1] : `error ${-errno}`;
     const reason = text.charAt(0).toUpperCase() + text.slice(1);
     fs.writeSync(2, `jokemsg: write error: ${reason}\n`);
     process.exit(1);
