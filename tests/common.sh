@@ -30,10 +30,13 @@ wait_until() { # seconds command...
 
 # A pause that sleeps costs milliseconds of CPU; one that polls in a loop
 # costs about as many seconds as it lasts, and every pause lasts more than
-# one.
-check_no_busy_wait() { # name user-seconds system-seconds
-    check "$1: no busy wait (cpu $2+$3 s)" yes \
-        "$(awk -v u="$2" -v s="$3" 'BEGIN { print (u + s < 0.5) ? "yes" : "no" }')"
+# one. What the program takes to start and end, measured by a run of
+# "jokemsg 0" beside it, is taken off: a runtime such as Node's spends a
+# good part of a second there on a busy machine.
+check_no_busy_wait() { # name user-seconds system-seconds [start-user start-system]
+    check "$1: no busy wait (cpu $2+$3 s, ${4:-0}+${5:-0} s of it to start)" yes \
+        "$(awk -v u="$2" -v s="$3" -v u0="${4:-0}" -v s0="${5:-0}" \
+            'BEGIN { print (u + s - u0 - s0 < 0.5) ? "yes" : "no" }')"
 }
 
 summary() {
@@ -58,6 +61,10 @@ fi
 preload=LD_PRELOAD
 first_word=${jokemsg[0]:-} # a test of no program has none
 case ${first_word##*/} in qemu-*) preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
+# A program in a language with a runtime of its own may take its fake clock
+# another way: Node's, with JOKEMSG_PRELOAD_VARIABLE=NODE_OPTIONS and
+# JOKEMSG_FAKETIME_LIBRARY=--require=tests/node/fake_clock.cjs.
+preload=${JOKEMSG_PRELOAD_VARIABLE:-$preload}
 
 # The clock starts at TIME (faketime's syntax: "@YYYY-MM-DD hh:mm:ss.mmm",
 # optionally followed by a rate such as "i11").

@@ -86,6 +86,7 @@ two_messages() { # file
 # run on the real clock, in the background while the rest goes on.
 stdin_case() { # kind
     local TIMEFORMAT='%R %U %S'
+    { time "${jokemsg[@]}" 0; } 2>"$work/$1.start"
     case $1 in
     pipe) printf 'typed\n' | {
         time "${jokemsg[@]}" 2 >"$work/$1.out"
@@ -196,7 +197,8 @@ done
 wait
 for kind in pipe file eof null closed; do
     read -r _ user sys <"$work/$kind.time"
-    check_no_busy_wait "stdin $kind" "$user" "$sys"
+    read -r _ start_user start_sys <"$work/$kind.start"
+    check_no_busy_wait "stdin $kind" "$user" "$sys" "$start_user" "$start_sys"
     check "stdin $kind: output" "two messages" "$(two_messages "$work/$kind.out")"
 done
 check "stdin pipe: input left unread" "typed" "$(cat "$work/pipe.left")"

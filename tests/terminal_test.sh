@@ -14,7 +14,7 @@ command -v tmux >/dev/null || {
 }
 source "$(dirname "$0")/common.sh"
 # Seed 0: the first message is followed by a pause of 11 seconds.
-fixed="LD_PRELOAD=$faketime_library FAKETIME='@2026-12-21 12:34:00'"
+fixed="$preload=$faketime_library FAKETIME='@2026-12-21 12:34:00'"
 work=$(mktemp -d)
 socket=jokemsg-test-$$
 finish() {
@@ -37,7 +37,7 @@ type_line "PS1='\$ '; cd $work; clear"
 
 # Typed during the pause: a command for the shell. It must not be taken by
 # jokemsg, and must run once jokemsg is done.
-type_line "stty -a >before; TIMEFORMAT='%U %S'; { time $fixed $jokemsg 2; } 2>cpu; stty -a >after"
+type_line "stty -a >before; TIMEFORMAT='%U %S'; { time $fixed $jokemsg 0; } 2>start-cpu; { time $fixed $jokemsg 2; } 2>cpu; stty -a >after"
 wait_for '^This is not an error$' 5
 check "first message shown" 0 $?
 type_line "touch typed-during-pause"
@@ -47,7 +47,8 @@ wait_until 5 test -e "$work/typed-during-pause"
 check "typed line reached the shell" 0 $?
 check "terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
 read -r user sys <"$work/cpu"
-check_no_busy_wait "on a terminal" "$user" "$sys"
+read -r start_user start_sys <"$work/start-cpu"
+check_no_busy_wait "on a terminal" "$user" "$sys" "$start_user" "$start_sys"
 
 # Ctrl-C in the 11-second pause ends the program at once, with the status
 # of a process killed by SIGINT; the next message never comes. (The shell

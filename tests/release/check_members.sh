@@ -7,7 +7,8 @@
 # promises and nothing of the user, the machine or the checkout that made
 # it. Archive members are root's (uid and gid 0), dated at COMMIT's time
 # and 0755 if they are folders or programs, 0644 otherwise; the source
-# tarball has the commit's files with the commit's modes instead. Zip
+# tarball has the commit's files with the commit's modes instead, and the
+# npm package the owner and time npm gives every package. Zip
 # entries have no extra field and no comment, are made by MS-DOS (the DOS
 # package) or Unix, and carry only the attributes that follow from that;
 # gzip headers have no file name and no time but the commit's. Prints one
@@ -58,16 +59,19 @@ list_tar() { # tar
 
 # programs: "by content" (0755 exactly for folders and programs) or "any"
 # (0644 or 0755, where the modes are checked elsewhere).
-check_tar() { # tar label programs
+# owner and date: what every member must have, by default root's (named)
+# and the commit's.
+check_tar() { # tar label programs [owner [date]]
     local x=$tmp/tar mode owner ids day time name want
+    local want_owner=${4:-root/root 0/0} want_date=${5:-$when}
     rm -rf "$x"
     mkdir "$x"
     tar -xf "$1" -C "$x" --no-same-owner
     while read -r mode owner ids day time name; do
-        [ "$owner $ids" = "root/root 0/0" ] ||
-            fail "$2: $name is $owner ($ids), not root's (0/0)"
-        [ "$day $time" = "$when" ] ||
-            fail "$2: $name is dated $day $time, not at the commit's $when"
+        [ "$owner $ids" = "$want_owner" ] ||
+            fail "$2: $name is $owner ($ids), not $want_owner"
+        [ "$day $time" = "$want_date" ] ||
+            fail "$2: $name is dated $day $time, not $want_date"
         case $mode in
         d*) want=drwxr-xr-x ;;
         l*) want=lrwxrwxrwx ;;
@@ -219,6 +223,12 @@ while read -r _ file; do
         check_gzip "$dist/$file" "$file"
         check_tar "$dist/$file" "$file" any
         check_source "$dist/$file"
+        ;;
+    "jokemsg-$version.tgz")
+        # npm pack gives every package's members uid and gid 0 without
+        # names, and one fixed time of its own.
+        check_gzip "$dist/$file" "$file"
+        check_tar "$dist/$file" "$file" "by content" "0/0 0/0" "1985-10-26 08:15:00"
         ;;
     *.tar.gz | *.tgz)
         check_gzip "$dist/$file" "$file"
