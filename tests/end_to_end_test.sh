@@ -172,7 +172,12 @@ while IFS='|' read -r name clock expected args; do
     run_case "$name" "${!clock}" "$expected" "${arguments[@]}"
 done <<<"$cases"
 
+# A program that is not a C library's, such as the npm package's, cannot
+# take the test clock; its own tests time its pause instead, and its runner
+# says so with JOKEMSG_NO_TEST_CLOCK=1.
+[ -n "${JOKEMSG_NO_TEST_CLOCK:-}" ] && clock_cases=
 while IFS='|' read -r name start sets seconds expected; do
+    [ -n "$name" ] || continue
     on_test_clock "$start" "virtual $sets" "$work/clock.log" \
         timeout 60 "${jokemsg[@]}" 2 >"$work/out" 2>"$work/err"
     check "test clock, $name: status" 0 "$?"
@@ -210,7 +215,10 @@ check "pause across 2038: status" 0 "$(cat "$work/2038.status")"
 check "pause across 2038: output" "$(expect m157 m183)" "$(cat -A "$work/2038.out")"
 check "pause across 2038: stderr" "" "$(cat "$work/2038.err")"
 read -r user sys <"$work/2038.time"
-check_no_busy_wait "pause across 2038" "$user" "$sys"
+# Less what a run of no message takes, as for standard input above: Node
+# alone spends more than the limit to start.
+read -r _ start_user start_sys <"$work/pipe.start"
+check_no_busy_wait "pause across 2038" "$user" "$sys" "$start_user" "$start_sys"
 # Not early (less the moment from the first reading to the first message
 # reaching us), and not as late as a blind sleep.
 check "pause across 2038: ends on time ($took s)" yes \
