@@ -15,11 +15,15 @@ if(NOT JOKEMSG_CROSS_ARCH)
                       "add -DJOKEMSG_CROSS_ARCH=ARCH (armhf, s390x, ...)")
 endif()
 # CMake reads this file again in each of its test builds, which see only
-# the settings named here.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES JOKEMSG_CROSS_ARCH)
+# the settings named here; they take dpkg's answers with them.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES
+     JOKEMSG_CROSS_ARCH cross_GNU_TYPE cross_GNU_CPU)
 
 # dpkg knows every architecture's GNU names; asking it keeps one list.
 foreach(name GNU_TYPE GNU_CPU)
+  if(cross_${name})
+    continue()
+  endif()
   execute_process(
     COMMAND dpkg-architecture -a${JOKEMSG_CROSS_ARCH} -qDEB_HOST_${name}
     OUTPUT_VARIABLE cross_${name} OUTPUT_STRIP_TRAILING_WHITESPACE
