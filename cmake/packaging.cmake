@@ -78,9 +78,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # A cross build's package is for its target, where CPack would take the
-# build machine's architecture from dpkg. dpkg-shlibdeps finds the target's
-# C library in Debian's cross sysroot, whose shlibs file names the libc6
-# of the target's architecture.
+# build machine's architecture from dpkg.
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL Linux)
   find_program(DPKG_ARCHITECTURE_EXECUTABLE dpkg-architecture)
   if(DPKG_ARCHITECTURE_EXECUTABLE)
@@ -90,7 +88,7 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL Linux)
       OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_FIND_ROOT_PATH}/lib)
+  include(${CMAKE_CURRENT_LIST_DIR}/cross_shlibdeps.cmake)
 endif()
 
 include(CPack)
