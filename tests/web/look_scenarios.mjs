@@ -76,8 +76,7 @@ async function layout_case(driver, label) {
 // Both schemes, as the system asks, on a desktop's and a phone's screen,
 // after a run with tabs and quotes.
 async function schemes_case(driver, label, context) {
-    const schemes = driver.can_emulate ? ['light', 'dark'] : [context.scheme];
-    for (const scheme of schemes) {
+    for (const scheme of context.schemes) {
         if (driver.can_emulate)
             await driver.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
         for (const [size, viewport] of [['desktop', desktop], ['phone', phone]]) {
@@ -151,7 +150,6 @@ async function no_script_case(driver, label) {
     const page = driver.page;
     await page.setJavaScriptEnabled(false);
     try {
-        await page.setViewport(desktop);
         const url = new URL('index.html', driver.file_base).href;
         await page.goto(url);
         const shown = await page.$eval('main', main => main.innerText);
@@ -167,12 +165,15 @@ async function no_script_case(driver, label) {
     }
 }
 
-export async function run_looks(driver, context) {
-    const scenarios = [layout_case, schemes_case, no_webassembly_case];
-    if (driver.can_emulate)
-        scenarios.push(print_case, no_script_case);
+async function run_scenarios(driver, context, scenarios) {
     for (const scenario of scenarios) {
         const label = `${driver.name}: ${scenario.name.replace(/_case$/, '').replace(/_/g, ' ')}`;
         await attempt(label, () => scenario(driver, label, context));
     }
 }
+
+// Paper and a page without script need Chromium's emulation.
+export const run_looks = (driver, context) => run_scenarios(driver, context, [
+    layout_case, no_webassembly_case, ...(driver.can_emulate ? [print_case, no_script_case] : []),
+]);
+export const run_schemes = (driver, context) => run_scenarios(driver, context, [schemes_case]);

@@ -4,14 +4,20 @@
 // What every browser runs in the page before the page's own script: the
 // clock, and a record of the page's errors and of anything its
 // Content-Security-Policy blocked. The function is sent as its source, so
-// it uses nothing from outside itself.
+// it uses nothing from outside itself; it takes its settings from the
+// address (page_url), which the page itself reads only for its count.
 //
-// The page's clock answers `start`, then moves on by `step` at each
+// The page's clock answers test_clock, then moves on by test_step at each
 // reading; clock.after(n) resolves once the page has read it n more times.
 // Every wait the page's script asks a timer for is noted in clock.waits
 // (told from a driver's own timers by the caller in its stack), so a case
 // can tell a pause cut into slices from one long sleep.
-export function install_page_hooks(start, step) {
+export function install_page_hooks() {
+    const query = new URLSearchParams(location.search);
+    if (!query.has('test_clock'))
+        return;
+    const start = Number(query.get('test_clock'));
+    const step = Number(query.get('test_step'));
     const clock = {ms: start, step, reads: 0, waiting: [], waits: []};
     clock.after = n => new Promise(resolve => {
         clock.waiting.push({reads: clock.reads + n, resolve});
@@ -59,4 +65,16 @@ export function install_page_hooks(start, step) {
     document.addEventListener('securitypolicyviolation', event => {
         window.test_errors.push(`blocked by ${event.violatedDirective}: ${event.blockedURI}`);
     });
+}
+
+// The page's address: its count, if any, and the hooks' settings.
+export function page_url(base, {query, clock, step}) {
+    const url = new URL('index.html', base);
+    const search = new URLSearchParams();
+    if (query !== undefined)
+        search.set('count', query);
+    search.set('test_clock', String(clock));
+    search.set('test_step', String(step));
+    url.search = '?' + search.toString();
+    return url.href;
 }

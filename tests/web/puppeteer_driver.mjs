@@ -12,7 +12,7 @@ import {pathToFileURL} from 'node:url';
 
 import puppeteer from 'puppeteer-core';
 
-import {install_page_hooks} from './page_hooks.mjs';
+import {install_page_hooks, page_url} from './page_hooks.mjs';
 
 // Puppeteer turns a hidden tab's timer throttling off by default; a
 // browser here keeps it, as a visitor's does.
@@ -56,7 +56,8 @@ export async function launch_puppeteer(name, launch, site) {
     // A new window: Firefox holds background tabs' timers to one a second.
     const page = await browser.newPage({type: 'window'});
     page.setDefaultTimeout(20000);
-    let hooks = null;
+    await page.evaluateOnNewDocument(install_page_hooks);
+    let size = null;
     page.on('request', request => driver.page_requests.push(request.url()));
     const driver = {
         name,
@@ -70,22 +71,19 @@ export async function launch_puppeteer(name, launch, site) {
         // `clock` and moving on by `step` at each reading. The query is
         // the address's count; `before` also runs first, for this load only.
         async load({clock, step, query, base, viewport, before}) {
-            if (hooks)
-                await page.removeScriptToEvaluateOnNewDocument(hooks.identifier);
-            hooks = await page.evaluateOnNewDocument(install_page_hooks, clock, step);
-            if (before) {
-                const extra = await page.evaluateOnNewDocument(before);
-                hooks = {identifier: hooks.identifier, extra: extra.identifier};
+            const extra = before ? await page.evaluateOnNewDocument(before) : null;
+            const wanted = viewport || {width: 800, height: 600};
+            if (JSON.stringify(size) !== JSON.stringify(wanted)) {
+                await page.setViewport(wanted);
+                size = wanted;
             }
-            await page.setViewport(viewport || {width: 800, height: 600});
-            const url = new URL('index.html', base || driver.file_base);
-            if (query !== undefined)
-                url.search = '?count=' + encodeURIComponent(query);
             driver.page_requests = [];
-            await page.goto(url.href);
-            if (hooks.extra)
-                await page.removeScriptToEvaluateOnNewDocument(hooks.extra);
+            await page.goto(page_url(base || driver.file_base, {query, clock, step}));
+            if (extra)
+                await page.removeScriptToEvaluateOnNewDocument(extra.identifier);
         },
+        // Runs the source in every page loaded from now on.
+        add_to_every_page: source => page.evaluateOnNewDocument(source),
         evaluate: (fn, ...args) => page.evaluate(fn, ...args),
         press: key => page.keyboard.press(key),
         type: text => page.keyboard.type(text),

@@ -7,13 +7,15 @@
 // byte of the output is known in advance: in the table's cases the clock
 // moves 11 seconds at every reading, which ends any pause at its first
 // poll, as in the console tests; the cases that watch a pause hold the
-// clock still and move it themselves.
+// clock still and move it themselves. Then axe-core, in every state, in
+// Chromium and Firefox.
 // Usage: node run_tests.mjs SITE_DIR SCREENSHOT_DIR [BROWSER...]
 import fs from 'node:fs';
 import path from 'node:path';
 
+import {run_axe} from './axe.mjs';
 import {finish_tally} from './check.mjs';
-import {run_looks} from './look_scenarios.mjs';
+import {run_looks, run_schemes} from './look_scenarios.mjs';
 import {chromium_launch, firefox_launch, launch_puppeteer} from './puppeteer_driver.mjs';
 import {run_common} from './scenarios.mjs';
 import {launch_webdriver} from './webdriver_driver.mjs';
@@ -21,26 +23,36 @@ import {launch_webdriver} from './webdriver_driver.mjs';
 const [site, screenshots, ...chosen] = process.argv.slice(2).map(
     (arg, i) => (i < 2 ? path.resolve(arg) : arg));
 
-// One row per browser: how to start it, and whether puppeteer drives it
-// (the looks need puppeteer's screenshots of a set viewport).
-const browsers = [
-    {name: 'chromium', start: () => launch_puppeteer('chromium', chromium_launch(), site), looks: true},
-    {name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch(), site), looks: true},
-    {name: 'webkit', start: () => launch_webdriver('webkit', site), looks: false},
-].filter(b => chosen.length === 0 || chosen.includes(b.name));
+// One row per browser launch: how to start it and what runs in it.
+// Firefox takes its colour scheme at launch, so its dark scheme is a
+// launch of its own.
+const launches = [
+    {
+        name: 'chromium', start: () => launch_puppeteer('chromium', chromium_launch(), site),
+        parts: [run_common, run_looks, run_schemes, run_axe], schemes: ['light', 'dark'],
+    },
+    {
+        name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('light'), site),
+        parts: [run_common, run_looks, run_schemes, run_axe], schemes: ['light'],
+    },
+    {
+        name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('dark'), site),
+        parts: [run_schemes, run_axe], schemes: ['dark'],
+    },
+    {name: 'webkit', start: () => launch_webdriver('webkit', site), parts: [run_common]},
+].filter(row => chosen.length === 0 || chosen.includes(row.name));
 
 fs.mkdirSync(screenshots, {recursive: true});
-const context = {site, screenshots, scheme: 'light'};
-for (const row of browsers) {
+for (const row of launches) {
     const started = Date.now();
     const driver = await row.start();
     try {
-        await run_common(driver, context);
-        if (row.looks)
-            await run_looks(driver, context);
+        for (const part of row.parts)
+            await part(driver, {site, screenshots, schemes: row.schemes});
     } finally {
         await driver.close();
     }
-    console.log(`${row.name}: ${((Date.now() - started) / 1000).toFixed(1)} s`);
+    console.log(`${row.name} (${row.parts.map(part => part.name).join(', ')}): ` +
+                `${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
 finish_tally('web');

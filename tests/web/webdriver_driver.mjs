@@ -14,7 +14,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {install_page_hooks} from './page_hooks.mjs';
+import {install_page_hooks, page_url} from './page_hooks.mjs';
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 const KEYS = {Tab: '\uE004', Enter: '\uE007', Control: '\uE009'};
@@ -28,10 +28,7 @@ function hooked_copy(site) {
     const at = html.indexOf('<script');
     fs.writeFileSync(index, html.slice(0, at) + '<script src="test-hooks.js"></script>\n' +
                      html.slice(at));
-    fs.writeFileSync(path.join(copy, 'test-hooks.js'),
-                     `'use strict';\n(function () {\nconst query = new URLSearchParams(location.search);\n` +
-                     `(${install_page_hooks})(Number(query.get('test_clock')), ` +
-                     `Number(query.get('test_step')));\n})();\n`);
+    fs.writeFileSync(path.join(copy, 'test-hooks.js'), `'use strict';\n(${install_page_hooks})();\n`);
     return copy;
 }
 
@@ -103,14 +100,8 @@ export async function launch_webdriver(name, site) {
         async load({clock, step, query, base: page_base, viewport}) {
             const size = viewport || {width: 800, height: 600};
             await call('POST', '/window/rect', {width: size.width, height: size.height});
-            const url = new URL('index.html', page_base || driver.file_base);
-            const search = new URLSearchParams();
-            if (query !== undefined)
-                search.set('count', query);
-            search.set('test_clock', String(clock));
-            search.set('test_step', String(step));
-            url.search = '?' + search.toString();
-            await call('POST', '/url', {url: url.href});
+            await call('POST', '/url', {url: page_url(page_base || driver.file_base,
+                                                      {query, clock, step})});
         },
         // The function goes as its source; its promise is awaited in the page.
         async evaluate(fn, ...args) {
