@@ -9,16 +9,18 @@
 //
 // The page's clock answers test_clock, then moves on by test_step at each
 // reading; clock.after(n) resolves once the page has read it n more times.
-// Every wait the page's script asks a timer for is noted in clock.waits
-// (told from a driver's own timers by the caller in its stack), so a case
-// can tell a pause cut into slices from one long sleep.
+// Every wait the page's script asks a timer for is noted in clock.waits,
+// and the kind of timer in clock.timers (told from a driver's own timers
+// by the caller in its stack), so a case can tell a pause cut into slices
+// from one long sleep, and a timer a hidden tab holds back from one it
+// does not.
 export function install_page_hooks() {
     const query = new URLSearchParams(location.search);
     if (!query.has('test_clock'))
         return;
     const start = Number(query.get('test_clock'));
     const step = Number(query.get('test_step'));
-    const clock = {ms: start, step, reads: 0, waiting: [], waits: []};
+    const clock = {ms: start, step, reads: 0, waiting: [], waits: [], timers: new Set()};
     clock.after = n => new Promise(resolve => {
         clock.waiting.push({reads: clock.reads + n, resolve});
     });
@@ -31,27 +33,29 @@ export function install_page_hooks() {
         return now;
     };
     window.test_clock = clock;
-    const note_wait = ms => {
-        if (/jokemsg\.js/.test(new Error().stack))
+    const note_wait = (how, ms) => {
+        if (/jokemsg\.js/.test(new Error().stack)) {
             clock.waits.push(ms);
+            clock.timers.add(how);
+        }
     };
     window.test_timeout = window.setTimeout.bind(window);
     const timeout = window.setTimeout;
     window.setTimeout = function (callback, ms, ...rest) {
-        note_wait(ms);
+        note_wait('setTimeout', ms);
         return timeout.call(window, callback, ms, ...rest);
     };
     if (window.Worker) {
         const post = Worker.prototype.postMessage;
         Worker.prototype.postMessage = function (message, ...rest) {
-            note_wait(message && message.ms);
+            note_wait('worker', message && message.ms);
             return post.call(this, message, ...rest);
         };
     }
     if (window.Atomics && Atomics.waitAsync) {
         const wait_async = Atomics.waitAsync;
         Atomics.waitAsync = function (cell, index, value, ms) {
-            note_wait(ms);
+            note_wait('Atomics.waitAsync', ms);
             return wait_async.call(Atomics, cell, index, value, ms);
         };
     }

@@ -122,6 +122,7 @@ async function pause_case(driver, label) {
     await wait_for_state(driver, 'done');
     const end = await driver.evaluate(() => ({
         reads: window.test_clock.reads, waits: window.test_clock.waits,
+        timers: [...window.test_clock.timers],
         next: document.getElementById('next').textContent,
     }));
     check(`${label}: at the target`, expect(['m0', 'm154']), (await page_state(driver)).output);
@@ -129,6 +130,9 @@ async function pause_case(driver, label) {
     check(`${label}: no wait longer than a slice (${Math.max(...end.waits)} ms)`, true,
           end.waits.length > 0 && end.waits.every(ms => ms >= 0 && ms <= SLICE_MS));
     check(`${label}: the countdown is gone`, '', end.next);
+    // From disk Chromium and WebKit start no worker; Firefox does.
+    check(`${label}: timed by a timer a hidden tab does not hold back (${end.timers})`, true,
+          end.timers.length === 1 && ['worker', 'Atomics.waitAsync'].includes(end.timers[0]));
     await check_no_errors(label, driver);
 }
 
