@@ -13,8 +13,10 @@ export const seed_9601 = Date.UTC(2026, 11, 21, 12, 34, 9, 601);
 export const seed_15614 = Date.UTC(2026, 11, 21, 12, 34, 15, 614);
 export const seed_9628 = Date.UTC(2026, 11, 21, 12, 34, 9, 628);
 const after_2038 = Date.UTC(2040, 5, 1, 10, 20, 12, 345);
-// Seed 12345 again, read as a negative number of milliseconds.
-const before_1970 = Date.UTC(1969, 6, 20, 20, 17, 12, 345);
+// A negative number of milliseconds, in the last second of a minute:
+// a reading that truncated toward zero, not down, would take it for
+// second 0 and -655 ms, and seed 64881 instead of 59345.
+const before_1970 = Date.UTC(1969, 6, 20, 20, 17, 59, 345);
 export const STEP = 11000;
 export const SLICE_MS = 250;
 
@@ -25,6 +27,8 @@ const messages = {
     m132: '"Yes" is an invalid question for this response',
     m154: 'this message has arrived too late',
     m187: 'that was a tangential remark',
+    m198: 'no more processes',
+    m217: 'Nice body - Did you just buy yourself a new one?',
     m226: 'use "login" to logout',
     m228: 'Killed\t1\t(/etc/init)',
 };
@@ -60,7 +64,7 @@ export const cases = [
     ['tabs are printed as tabs', seed_9601, ['m228'], {query: '1'}],
     ['quotes are printed', seed_15614, ['m132', 'm226'], {query: '2'}],
     ['seed and pause after 2038', after_2038, ['m55', 'm187'], {query: '2'}],
-    ['seed and pause before 1970', before_1970, ['m55', 'm187'], {query: '2'}],
+    ['seed and pause before 1970', before_1970, ['m217', 'm198'], {query: '2'}],
     ['argument of 131071 characters', seed_12345, ['m55', 'm187'], {query: long_argument}],
     ['zero', seed_12345, [], {query: '0'}],
     ['negative zero', seed_12345, [], {query: '-0'}],
