@@ -39,7 +39,9 @@
 
     var decoder = new TextDecoder();
     var encoder = new TextEncoder();
-    var timer = make_timer();
+    // Made at the first run, not at the load: a page that is only looked
+    // at compiles nothing and starts no worker.
+    var timer = null;
 
     function decode_base64(text) {
         var binary = atob(text);
@@ -49,7 +51,7 @@
         return bytes;
     }
 
-    var module_ready = WebAssembly.compile(decode_base64(jokemsg_module));
+    var module_ready = null;
 
     // A hidden tab holds its timers to about one a second, so a pause would
     // end up to a second late. A worker's timers are not held back; where a
@@ -248,6 +250,10 @@
     }
 
     function start(text) {
+        if (!timer) {
+            timer = make_timer();
+            module_ready = WebAssembly.compile(decode_base64(jokemsg_module));
+        }
         if (current)
             finish(current, 'stopped');
         var run = {exports: null, argument: 0, timer: 0, written: 0, total: 0, printed: false};
