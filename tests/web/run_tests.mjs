@@ -23,27 +23,28 @@ import {launch_webdriver} from './webdriver_driver.mjs';
 const [site, screenshots, ...chosen] = process.argv.slice(2).map(
     (arg, i) => (i < 2 ? path.resolve(arg) : arg));
 
-// One row per browser launch: how to start it and what runs in it.
-// Firefox takes its colour scheme at launch, so its dark scheme is a
-// launch of its own.
+// One row per browser launch: how to start it, what runs in it, and its
+// lane: the two lanes run side by side, each launch in its lane after the
+// one before (every case's time is the test's clock, so a busy machine
+// slows them without changing them). Firefox takes its colour scheme at
+// launch, so its dark scheme is a launch of its own.
 const launches = [
     {
         name: 'chromium', start: () => launch_puppeteer('chromium', chromium_launch(), site),
-        parts: [run_common, run_looks, run_schemes, run_axe], schemes: ['light', 'dark'],
+        parts: [run_common, run_looks, run_schemes, run_axe], schemes: ['light', 'dark'], lane: 1,
     },
     {
         name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('light'), site),
-        parts: [run_common, run_looks, run_schemes, run_axe], schemes: ['light'],
+        parts: [run_common, run_looks, run_schemes, run_axe], schemes: ['light'], lane: 1,
     },
     {
         name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('dark'), site),
-        parts: [run_schemes, run_axe], schemes: ['dark'],
+        parts: [run_schemes, run_axe], schemes: ['dark'], lane: 2,
     },
-    {name: 'webkit', start: () => launch_webdriver('webkit', site), parts: [run_common]},
+    {name: 'webkit', start: () => launch_webdriver('webkit', site), parts: [run_common], lane: 2},
 ].filter(row => chosen.length === 0 || chosen.includes(row.name));
 
-fs.mkdirSync(screenshots, {recursive: true});
-for (const row of launches) {
+async function run_launch(row) {
     const started = Date.now();
     const driver = await row.start();
     try {
@@ -55,4 +56,12 @@ for (const row of launches) {
     console.log(`${row.name} (${row.parts.map(part => part.name).join(', ')}): ` +
                 `${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
+
+async function run_lane(lane) {
+    for (const row of launches.filter(row => row.lane === lane))
+        await run_launch(row);
+}
+
+fs.mkdirSync(screenshots, {recursive: true});
+await Promise.all([run_lane(1), run_lane(2)]);
 finish_tally('web');
