@@ -18,12 +18,30 @@
     var run_button = document.getElementById('run');
     var stop_button = document.getElementById('stop');
     var status = document.getElementById('status');
+    var next = document.getElementById('next');
     var output = document.getElementById('output');
-    var decoder = new TextDecoder();
-    var encoder = new TextEncoder();
     var key_pressed = false;
     var current = null;
     var scroll_pending = false;
+
+    // The form never reloads the page, whatever else fails.
+    document.getElementById('controls').addEventListener('submit', function (event) {
+        event.preventDefault();
+        if (typeof WebAssembly === 'object')
+            start(field.value);
+    });
+    if (typeof WebAssembly !== 'object') {
+        status.dataset.state = 'failed';
+        status.textContent = 'cannot run: this browser has no WebAssembly';
+        return;
+    }
+    run_button.disabled = false;
+
+    var decoder = new TextDecoder();
+    var encoder = new TextEncoder();
+    // Made at the first run, not at the load: a page that is only looked
+    // at compiles nothing and starts no worker.
+    var timer = null;
 
     function decode_base64(text) {
         var binary = atob(text);
@@ -33,7 +51,71 @@
         return bytes;
     }
 
-    var module_ready = WebAssembly.compile(decode_base64(jokemsg_module));
+    var module_ready = null;
+
+    // A hidden tab holds its timers to about one a second, so a pause would
+    // end up to a second late. A worker's timers are not held back; where a
+    // page opened from disk may not start one (Chromium), a wait on shared
+    // memory is not held back either; setTimeout is what is left. Each wait
+    // calls back with its id, unless cancelled first.
+    function make_timer() {
+        var pending = {};
+        var last_id = 0;
+        var worker = null;
+        var cell = null;
+        function fire(id) {
+            var callback = pending[id];
+            delete pending[id];
+            if (callback)
+                callback.done();
+        }
+        function wait_here(id, ms) {
+            if (cell) {
+                Promise.resolve(Atomics.waitAsync(cell, 0, 0, ms).value).then(function () {
+                    fire(id);
+                });
+            } else {
+                setTimeout(fire, ms, id);
+            }
+        }
+        try {
+            worker = new Worker('jokemsg-timer.js');
+            worker.onmessage = function (event) {
+                fire(event.data);
+            };
+            // A worker that cannot load drops the waits it was given.
+            worker.onerror = function (event) {
+                event.preventDefault();
+                worker = null;
+                for (var id in pending)
+                    wait_here(id, pending[id].ms);
+            };
+        } catch (error) {
+            worker = null;
+        }
+        if (!worker && typeof Atomics === 'object' && Atomics.waitAsync) {
+            try {
+                var memory = new WebAssembly.Memory({initial: 1, maximum: 1, shared: true});
+                cell = new Int32Array(memory.buffer);
+            } catch (error) {
+                cell = null;
+            }
+        }
+        return {
+            wait: function (ms, done) {
+                var id = ++last_id;
+                pending[id] = {ms: ms, done: done};
+                if (worker)
+                    worker.postMessage({id: id, ms: ms});
+                else
+                    wait_here(id, ms);
+                return id;
+            },
+            cancel: function (id) {
+                delete pending[id];
+            },
+        };
+    }
 
     function read_text(memory, address) {
         var bytes = new Uint8Array(memory.buffer, address);
@@ -67,15 +149,35 @@
         });
     }
 
+    // A run that printed a text of its own (--help, --version) asked for
+    // no messages, so the status does not count them.
+    function describe(run, state) {
+        if (run.exports === null)
+            return '';
+        var text = run.printed && run.written === 0 ? 'done' :
+            run.written + ' of ' + run.total + ' messages';
+        return state === 'stopped' ? text + ', stopped' : text;
+    }
+
     function show(run, state) {
         status.dataset.state = state;
-        status.textContent = run.exports === null ? '' :
-            run.written + ' of ' + run.total + ' messages' +
-            (state === 'stopped' ? ', stopped' : '');
+        var text = describe(run, state);
+        // The same words again would be announced again.
+        if (status.textContent !== text)
+            status.textContent = text;
+        next.textContent = '';
         var had_focus = document.activeElement === stop_button;
         stop_button.disabled = state !== 'running';
         if (had_focus && stop_button.disabled)
             run_button.focus();
+    }
+
+    // Beside the status, not in it: a live region that changed every
+    // second would be read out every second.
+    function show_countdown(target_ms, now) {
+        var text = 'next in ' + Math.max(Math.ceil((target_ms - now) / 1000), 0) + ' s';
+        if (next.textContent !== text)
+            next.textContent = text;
     }
 
     function imports(run) {
@@ -98,6 +200,7 @@
                 print: function (text) {
                     output.append(read_text(run.exports.memory, text));
                     keep_to_bottom();
+                    run.printed = true;
                 },
                 sleep: function (target_ms, buffer) {
                     var exports = run.exports;
@@ -105,12 +208,14 @@
                         exports.asyncify_stop_rewind();
                         return;
                     }
-                    var wait = Math.min(Math.max(target_ms - Date.now(), 0), SLICE_MS);
+                    var now = Date.now();
+                    var wait = Math.min(Math.max(target_ms - now, 0), SLICE_MS);
+                    show_countdown(target_ms, now);
                     exports.asyncify_start_unwind(buffer);
-                    run.timer = setTimeout(function () {
+                    run.timer = timer.wait(wait, function () {
                         exports.asyncify_start_rewind(buffer);
                         resume(run);
-                    }, wait);
+                    });
                 },
             },
         };
@@ -138,16 +243,20 @@
     }
 
     function finish(run, state) {
-        clearTimeout(run.timer);
+        timer.cancel(run.timer);
         if (current === run)
             current = null;
         show(run, state);
     }
 
     function start(text) {
+        if (!timer) {
+            timer = make_timer();
+            module_ready = WebAssembly.compile(decode_base64(jokemsg_module));
+        }
         if (current)
             finish(current, 'stopped');
-        var run = {exports: null, argument: 0, timer: 0, written: 0, total: 0};
+        var run = {exports: null, argument: 0, timer: 0, written: 0, total: 0, printed: false};
         current = run;
         output.textContent = '';
         show(run, 'running');
@@ -169,10 +278,6 @@
     document.addEventListener('keydown', function () {
         key_pressed = true;
     }, true);
-    document.getElementById('controls').addEventListener('submit', function (event) {
-        event.preventDefault();
-        start(field.value);
-    });
     stop_button.addEventListener('click', function () {
         if (current)
             finish(current, 'stopped');
