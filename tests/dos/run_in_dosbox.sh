@@ -257,7 +257,10 @@ run_dosbox_x() {
 # DOSBox-X's WebAssembly now and then traps inside its own DOS (see
 # run_dosbox_x.js and bench/dosbox_x_crashes.sh); such a run says nothing
 # about the program and runs again, and a trap every time still fails.
-tries=4
+# A run that ends within a second or two traps far more often on a busy
+# machine (half its runs or more with the processors oversubscribed), and
+# such runs take seconds, so they get many tries.
+tries=10
 for ((try = 1; ; try++)); do
     prepare
     started=$(date +%s)
