@@ -210,6 +210,10 @@ check_status() {
     if [ "$(cat "$dir/rc")" != "$2" ]; then
         fail "$1: exit status $(cat "$dir/rc"), expected $2"
         cat "$dir/err"
+        # A case on a terminal keeps its program's words in files of its own.
+        for file in "$dir/result" "$dir/terminal.log"; do
+            [ -s "$file" ] && { echo "--- ${file##*/}:"; head -c 2000 "$file"; echo; }
+        done
         return 1
     fi
     if ! printf '%s' "${3-}" | cmp -s - "$dir/err"; then
