@@ -4,7 +4,6 @@
 #include "file_time.h"
 
 constexpr std::int64_t TICKS_PER_SECOND = 10000000;
-constexpr std::int64_t TICKS_PER_MILLISECOND = 10000;
 constexpr std::int64_t SECONDS_1601_TO_1970 = 11644473600;
 
 std::int64_t file_time_ticks(std::uint32_t high, std::uint32_t low)

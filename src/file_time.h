@@ -11,6 +11,9 @@
 
 #include "platform.h"
 
+// A tick is 100 ns.
+constexpr std::int64_t TICKS_PER_MILLISECOND = 10000;
+
 // The ticks of a FILETIME given as its two 32-bit halves.
 std::int64_t file_time_ticks(std::uint32_t high, std::uint32_t low);
 

@@ -9,9 +9,6 @@
 #include "file_time.h"
 #include "platform.h"
 
-// FILETIME counts 100 ns ticks.
-constexpr std::int64_t TICKS_PER_MILLISECOND = 10000;
-
 // Sleep counts elapsed time, not the wall clock. Waking at least this often
 // notices a clock that is set during the pause.
 constexpr std::int64_t LONGEST_SLEEP_MS = 1000;
