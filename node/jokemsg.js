@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// Node's platform for the WebAssembly build (src/platform_web.cpp): the
+// Node's platform for the WebAssembly build (web/platform_web.cpp): the
 // page's module, answered from a terminal. The run blocks in its pauses
 // instead of unwinding, so asyncify is never started.
 'use strict';

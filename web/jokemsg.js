@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// The browser's platform for the WebAssembly build (src/platform_web.cpp):
+// The browser's platform for the WebAssembly build (web/platform_web.cpp):
 // the clock, the keyboard, the output and the wait between two messages.
 // Each run is a fresh instance of the module, as each start of the program
 // is a fresh process; Stop drops it, as the break key ends the program.
