@@ -8,11 +8,15 @@
 #
 #   step TEXT...             a heading in the log
 #   fail TEXT...             says what is wrong and ends the script, status 1
+#   usage TEXT...            says how a script is called and ends it, status 2
 #   project_version [REV]    the version project() sets in CMakeLists.txt, the
 #                            one place that says it: of the tree this library
 #                            is in, or as committed at the git revision REV
 #   lintian_check DEB        lintian --pedantic on a package, failing on any
 #                            error, warning or pedantic tag
+#   build_expected FOLDER    builds jokemsg_expected (tests/expected_output.cpp)
+#                            natively in FOLDER and prints its path: what the
+#                            core prints, for a stage's tests to compare with
 #   page_packages            the Debian packages the page's build needs
 #   node_packages            Node.js and npm, npm only where there is none
 #   release_packages         every Debian package scripts/release installs
@@ -24,6 +28,11 @@ step() { printf '\n== %s\n' "$*"; }
 fail() {
     printf 'FAIL: %s\n' "$*" >&2
     exit 1
+}
+
+usage() {
+    printf 'usage: %s\n' "$*" >&2
+    exit 2
 }
 
 jokemsg_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -54,6 +63,15 @@ lintian_check() { # deb
     [ -z "$report" ] || echo "$report"
     [ "$status" = 0 ] || fail "lintian $(basename "$1")"
     echo "ok: lintian --pedantic: no error, warning or pedantic tag in $(basename "$1")"
+}
+
+build_expected() { # folder
+    # shellcheck disable=SC2086
+    { cmake -S "$jokemsg_tree" -B "$1" -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
+        ${JOKEMSG_CMAKE_FLAGS:-} >/dev/null &&
+        cmake --build "$1" -j "$(nproc)" --target jokemsg_expected >/dev/null; } ||
+        fail "building jokemsg_expected in $1"
+    echo "$(realpath "$1")/tests/jokemsg_expected"
 }
 
 page_packages=(cmake clang lld binaryen)
