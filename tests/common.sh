@@ -1,18 +1,30 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 
-# Sourced by the shell tests: check NAME EXPECTED ACTUAL counts a pass or
-# prints both sides of a failure; summary LABEL ends the test with them;
-# at TIME COMMAND... runs a command on a fake clock.
+# Sourced by the shell tests, for their tally: check NAME EXPECTED ACTUAL
+# counts a pass or prints both sides of a failure; passed TEXT and failed
+# TEXT count one that a test judged itself, printing TEXT as "ok" or
+# "FAIL"; summary LABEL ends the test with the counts. After
+# use_fake_clock, at TIME COMMAND... runs a command on a fake clock.
 passes=0
 failures=0
+
+passed() {
+    passes=$((passes + 1))
+    echo "ok   $*"
+}
+
+failed() {
+    failures=$((failures + 1))
+    echo "FAIL $*"
+}
 
 check() {
     if [ "$2" == "$3" ]; then
         passes=$((passes + 1))
     else
-        failures=$((failures + 1))
-        printf 'FAIL %s\n  expected: %q\n  actual:   %q\n' "$1" "$2" "$3"
+        failed "$1"
+        printf '  expected: %q\n  actual:   %q\n' "$2" "$3"
     fi
 }
 
@@ -44,27 +56,29 @@ summary() {
     [ "$failures" -eq 0 ]
 }
 
-# libfaketime is preloaded directly: the faketime wrapper would run the
-# program as its child, so signals and statuses would be the wrapper's. A
-# program built for another processor comes with a fake clock built for
-# it (JOKEMSG_FAKETIME_LIBRARY, tests/fake_clock.cpp).
-faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1)}
-if [ -z "$faketime_library" ]; then
-    echo "libfaketime is required (apt-get install faketime)"
-    exit 1
-fi
-
-# The runner's program may be a command line that starts an emulator. The
-# host's loader, which starts qemu-user, would take LD_PRELOAD as well and
-# complain on standard error about a library built for another processor;
-# QEMU_SET_ENV sets it for the emulated program alone.
-preload=LD_PRELOAD
-first_word=${jokemsg[0]:-} # a test of no program has none
-case ${first_word##*/} in qemu-*) preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
-# A program in a language with a runtime of its own may take its fake clock
-# another way: Node's, with JOKEMSG_PRELOAD_VARIABLE=NODE_OPTIONS and
-# JOKEMSG_FAKETIME_LIBRARY=--require=tests/node/fake_clock.cjs.
-preload=${JOKEMSG_PRELOAD_VARIABLE:-$preload}
+# Sets faketime_library and preload, for the tests that run the program
+# on a fake clock. libfaketime is preloaded directly: the faketime wrapper
+# would run the program as its child, so signals and statuses would be the
+# wrapper's. A program built for another processor comes with a fake clock
+# built for it (JOKEMSG_FAKETIME_LIBRARY, tests/fake_clock.cpp).
+use_fake_clock() { # [program-word...]
+    faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1)}
+    if [ -z "$faketime_library" ]; then
+        echo "libfaketime is required (apt-get install faketime)"
+        exit 1
+    fi
+    # The runner's program may be a command line that starts an emulator.
+    # The host's loader, which starts qemu-user, would take LD_PRELOAD as
+    # well and complain on standard error about a library built for another
+    # processor; QEMU_SET_ENV sets it for the emulated program alone.
+    preload=LD_PRELOAD
+    local first_word=${1:-}
+    case ${first_word##*/} in qemu-*) preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
+    # A program in a language with a runtime of its own may take its fake
+    # clock another way: Node's, with JOKEMSG_PRELOAD_VARIABLE=NODE_OPTIONS
+    # and JOKEMSG_FAKETIME_LIBRARY=--require=tests/node/fake_clock.cjs.
+    preload=${JOKEMSG_PRELOAD_VARIABLE:-$preload}
+}
 
 # The clock starts at TIME (faketime's syntax: "@YYYY-MM-DD hh:mm:ss.mmm",
 # optionally followed by a rate such as "i11").

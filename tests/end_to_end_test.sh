@@ -16,6 +16,7 @@ set -u
 jokemsg=("$@")
 
 source "$(dirname "$0")/common.sh"
+use_fake_clock "${jokemsg[@]}"
 source "$(dirname "$0")/pause_log.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

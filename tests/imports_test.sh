@@ -6,6 +6,7 @@
 # NAME must be among them, each -NAME must not.
 # Usage: imports_test.sh NM PROGRAM [NAME | -NAME]...
 set -u
+source "$(dirname "$0")/common.sh"
 nm=$1 program=$2
 shift 2
 # GNU nm shows each import as "U name@VERSION".
@@ -14,17 +15,10 @@ imports=$("$nm" -D --undefined-only "$program" | awk '{ sub(/@.*/, "", $2); prin
     echo "FAIL no imports read from $program"
     exit 1
 }
-passes=0 failures=0
 for name in "$@"; do
     wanted=yes found=no
     [ "${name#-}" = "$name" ] || wanted=no
     grep -qxF -- "${name#-}" <<<"$imports" && found=yes
-    if [ "$found" = "$wanted" ]; then
-        passes=$((passes + 1))
-    else
-        failures=$((failures + 1))
-        echo "FAIL ${name#-}: imported $found, expected $wanted"
-    fi
+    check "${name#-} imported" "$wanted" "$found"
 done
-echo "imports: $passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+summary imports

@@ -13,6 +13,8 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/common.sh"
+source "$root/scripts/lib.sh"
+version=$(project_version) || exit 1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-readme.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -97,8 +99,7 @@ check "Install: the manual page installed" yes \
 check "Install: the installed program runs" 0 "$?"
 check "Install: the installed program printed" 1 "$(messages "$work/install/printed")"
 "$program" --version >"$work/install/version"
-check "Install: the installed program's version" \
-    "jokemsg $(sed -n 's/^project(jokemsg VERSION \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")" \
+check "Install: the installed program's version" "jokemsg $version" \
     "$(head -n 1 "$work/install/version")"
 
 if [ "$failures" -ne 0 ]; then

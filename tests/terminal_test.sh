@@ -13,6 +13,7 @@ command -v tmux >/dev/null || {
     exit 1
 }
 source "$(dirname "$0")/common.sh"
+use_fake_clock "$jokemsg"
 # Seed 0: the first message is followed by a pause of 11 seconds.
 fixed="$preload=$faketime_library FAKETIME='@2026-12-21 12:34:00'"
 work=$(mktemp -d)

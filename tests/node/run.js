@@ -6,7 +6,6 @@
 // clock (fake_clock.cjs) and watch its output arrive.
 'use strict';
 const child_process = require('child_process');
-const fs = require('fs');
 const path = require('path');
 
 function setting(name) {
@@ -70,7 +69,7 @@ function messages(...texts) {
     return texts.map(text => `\n${text}\n`).join('');
 }
 
-const project_version = /^project\(jokemsg VERSION ([^ )]+)/m.exec(
-    fs.readFileSync(path.join(repository, 'CMakeLists.txt'), 'utf8'))[1];
+// The project's version, as scripts/test-node reads it (scripts/lib.sh).
+const project_version = setting('JOKEMSG_VERSION');
 
 module.exports = {setting, repository, run_at, watch, messages, project_version};

@@ -17,16 +17,11 @@ set -euo pipefail
 dist=$1
 commit=$2
 export TZ=UTC LC_ALL=C.UTF-8
-
-fail() {
-    printf 'FAIL: %s\n' "$*" >&2
-    exit 1
-}
+source "$(dirname "$0")/../../scripts/lib.sh"
 
 epoch=$(git log -1 --format=%ct "$commit")
 when=$(date -u -d "@$epoch" '+%F %T')
-version=$(git show "$commit:CMakeLists.txt" |
-    sed -n 's/^project(jokemsg VERSION \([^ )]*\).*/\1/p')
+version=$(project_version "$commit")
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-members.XXXXXX")
 trap 'rm -rf "$tmp"' EXIT
 

@@ -34,19 +34,20 @@ const messages = {
 };
 export const expect = names => names.map(name => `\n${messages[name]}\n`).join('');
 
-// The texts the program prints of its own, as the native build prints
-// them: the page must show the same bytes. Without JOKEMSG_NATIVE (the
-// path of a native jokemsg) the cases that need them are left out.
-function native_texts() {
-    const program = process.env.JOKEMSG_NATIVE;
+// The texts the program prints of its own, as the core prints them on the
+// fake platform: the page must show the same bytes. Without
+// JOKEMSG_EXPECTED (the path of tests/expected_output.cpp's helper) the
+// cases that need them are left out.
+function core_texts() {
+    const program = process.env.JOKEMSG_EXPECTED;
     if (!program) {
-        console.log('JOKEMSG_NATIVE is not set: the --help and --version cases are left out');
+        console.log('JOKEMSG_EXPECTED is not set: the --help and --version cases are left out');
         return null;
     }
     const text = argument => execFileSync(program, [argument], {encoding: 'utf8'});
     return {help: text('--help'), version: text('--version')};
 }
-export const texts = native_texts();
+export const texts = core_texts();
 
 // More memory than the module has free past its data when it starts:
 // the digits at the end are read only if all of it arrived.

@@ -19,7 +19,8 @@ build=$(cd "${1:?usage: run_tests.sh BUILD-DIR}" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-wine.XXXXXX")
 predict=$work/host/tests/jokemsg_predict
 expected=$work/host/tests/jokemsg_expected
-failures=0
+source "$root/scripts/lib.sh"
+source "$root/tests/common.sh"
 source "$root/tests/pause_log.sh"
 
 export WINEDEBUG=-all
@@ -36,15 +37,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-step() {
-    echo "== $*"
-}
-
-fail() {
-    echo "FAIL $*"
-    failures=$((failures + 1))
-}
 
 # The Windows form of a Unix path, on the drive wine maps to /.
 windows_path() {
@@ -197,7 +189,7 @@ check_messages() {
     # Comparing with CR LF line breaks, byte for byte, also checks that
     # every line ends so.
     if ! "$predict" --crlf "$file" "$@" >"$file.seeds"; then
-        fail "$name: no seed below 60000 gives this output with CR LF:"
+        failed "$name: no seed below 60000 gives this output with CR LF:"
         od -c "$file" | head -20
         return 1
     fi
@@ -208,7 +200,7 @@ check_messages() {
 check_status() {
     local dir=$work/cases/$1
     if [ "$(cat "$dir/rc")" != "$2" ]; then
-        fail "$1: exit status $(cat "$dir/rc"), expected $2"
+        failed "$1: exit status $(cat "$dir/rc"), expected $2"
         cat "$dir/err"
         # A case on a terminal keeps its program's words in files of its own.
         for file in "$dir/result" "$dir/terminal.log"; do
@@ -217,7 +209,7 @@ check_status() {
         return 1
     fi
     if ! printf '%s' "${3-}" | cmp -s - "$dir/err"; then
-        fail "$1: unexpected standard error:"
+        failed "$1: unexpected standard error:"
         od -c "$dir/err" | head -10
         return 1
     fi
@@ -226,7 +218,7 @@ check_status() {
 # check_bytes NAME FILE EXPECTED
 check_bytes() {
     if ! printf '%s' "$3" | cmp -s - "$2"; then
-        fail "$1: expected $(printf '%s' "$3" | od -An -c | tr -s ' '), got:"
+        failed "$1: expected $(printf '%s' "$3" | od -An -c | tr -s ' '), got:"
         od -c "$2" | head -20
         return 1
     fi
@@ -238,7 +230,7 @@ check_tail() {
     local size
     size=$(printf '%s' "$3" | wc -c)
     if ! tail -c "$size" "$2" | cmp -s - <(printf '%s' "$3"); then
-        fail "$1: output does not end in $(printf '%s' "$3" | od -An -c):"
+        failed "$1: output does not end in $(printf '%s' "$3" | od -An -c):"
         od -c "$2" | tail -5
         return 1
     fi
@@ -258,7 +250,7 @@ check_seed_time() {
         BEGIN { start = int(t * 1000) % 60000 }
         { if (($1 - start + 60000) % 60000 < 10000) ok = 1 }
         END { exit !ok }' "$2"; then
-        fail "$1: no seed found is the clock of the start, $(cat "$work/cases/$1/started")"
+        failed "$1: no seed found is the clock of the start, $(cat "$work/cases/$1/started")"
         return 1
     fi
 }
@@ -269,7 +261,7 @@ check_message_case() {
     check_status "$name" 0 &&
         check_messages "$name" "$dir/out" "$@" &&
         check_seed_time "$name" "$dir/out.seeds" &&
-        echo "ok   $name: $(seeds "$dir/out.seeds")"
+        passed "$name: $(seeds "$dir/out.seeds")"
 }
 
 # What the core prints for these arguments, as Windows gives "/?" and line
@@ -280,36 +272,36 @@ check_core_text_case() { # name first-line argument...
     shift 2
     "$expected" --crlf --slash-help "$@" >"$dir/expected"
     if [ "$(head -n 1 "$dir/expected")" != "$first"$'\r' ]; then
-        fail "$name: the core's text does not start with $first"
+        failed "$name: the core's text does not start with $first"
         return 1
     fi
     check_status "$name" 0 || return 1
     if ! cmp -s "$dir/expected" "$dir/out"; then
-        fail "$name: not the core's text, which is:"
+        failed "$name: not the core's text, which is:"
         od -c "$dir/expected" | head -5
         echo "but:"
         od -c "$dir/out" | head -20
         return 1
     fi
-    echo "ok   $name: the core's text, $(wc -l <"$dir/out") lines with CR LF"
+    passed "$name: the core's text, $(wc -l <"$dir/out") lines with CR LF"
 }
 
 check_nothing_case() {
     local dir=$work/cases/$1
     check_status "$1" 0 && check_bytes "$1" "$dir/out" "" &&
-        echo "ok   $1: nothing printed"
+        passed "$1: nothing printed"
 }
 
 check_write_error() {
     local name=$1 dir=$work/cases/$1 rc=${2:-$work/cases/$1/rc}
     if [ "$(cat "$rc")" != 1 ]; then
-        fail "$name: exit status $(cat "$rc"), expected 1"
+        failed "$name: exit status $(cat "$rc"), expected 1"
     elif ! grep -qx $'jokemsg: write error: [^\r]*\r' "$dir/err" ||
         [ "$(wc -l <"$dir/err")" != 1 ]; then
-        fail "$name: standard error is not one error line:"
+        failed "$name: standard error is not one error line:"
         od -c "$dir/err" | head -10
     else
-        echo "ok   $name: exit status 1, $(tr -d '\r' <"$dir/err")"
+        passed "$name: exit status 1, $(tr -d '\r' <"$dir/err")"
     fi
 }
 
@@ -321,9 +313,9 @@ check_duration() {
     if awk -v t="$(cat "$dir/seconds")" '
         { sum = $2 + $3; if (t > sum - 2 && t <= sum + 10) ok = 1 }
         END { exit !ok }' "$dir/out.seeds"; then
-        echo "ok   $1: took $(cat "$dir/seconds") s, as the pauses predict"
+        passed "$1: took $(cat "$dir/seconds") s, as the pauses predict"
     else
-        fail "$1: took $(cat "$dir/seconds") s; pauses of the seeds found:"
+        failed "$1: took $(cat "$dir/seconds") s; pauses of the seeds found:"
         cat "$dir/out.seeds"
     fi
 }
@@ -334,9 +326,9 @@ check_clock() {
         -v after="$(cat "$dir/host_after")" \
         '{ exit !($1 >= before - 0.5 && $1 <= after + 0.5) }' \
         <(tr -d '\r' <"$dir/out"); then
-        echo "ok   $1: $(tr -d '\r' <"$dir/out") within the host's clock"
+        passed "$1: $(tr -d '\r' <"$dir/out") within the host's clock"
     else
-        fail "$1: clock $(cat "$dir/out"), host $(cat "$dir/host_before")" \
+        failed "$1: clock $(cat "$dir/out"), host $(cat "$dir/host_before")" \
             "to $(cat "$dir/host_after")"
     fi
 }
@@ -349,9 +341,9 @@ check_pause() {
     if awk '{ split($2, s, "."); split($4, e, ".");
               exit !(e[1] == s[1] + 3 && e[2] < 500 && $6 <= 6 && $8 < 100) }' \
         <<<"$line"; then
-        echo "ok   $1: $line"
+        passed "$1: $line"
     else
-        fail "$1: $line"
+        failed "$1: $line"
     fi
 }
 
@@ -366,16 +358,16 @@ check_test_clock_case() { # row
     check_status "$(test_clock_case_name "$name")" 0 || return 1
     "$predict" --crlf "$dir/out" 2 >"$dir/out.seeds"
     if ! grep -qx "$seed $seconds" "$dir/out.seeds"; then
-        fail "test clock, $name: the output is not seed $seed's with CR LF:"
+        failed "test clock, $name: the output is not seed $seed's with CR LF:"
         od -c "$dir/out" | head -10
         return 1
     fi
     pause_problems windows "$dir/clock.log" "$seconds" >"$dir/problems"
     if [ -s "$dir/problems" ]; then
-        fail "test clock, $name: $(paste -sd ';' "$dir/problems")"
+        failed "test clock, $name: $(paste -sd ';' "$dir/problems")"
         return 1
     fi
-    echo "ok   test clock, $name: seed $seed, $pause_sleeps sleeps in" \
+    passed "test clock, $name: seed $seed, $pause_sleeps sleeps in" \
         "$(pause_seconds) s, ${pause_late} ns late"
 }
 
@@ -388,7 +380,6 @@ if ! {
 } >"$work/host.log" 2>&1; then
     cat "$work/host.log"
     fail "building the seed search"
-    exit 1
 fi
 
 step "wine prefix"
@@ -398,7 +389,6 @@ if ! {
 } >"$work/wineboot.log" 2>&1; then
     cat "$work/wineboot.log"
     fail "creating the wine prefix"
-    exit 1
 fi
 
 # --- Run every case at once; the pauses are real time.
@@ -451,10 +441,10 @@ c=$work/cases
 if ! check_status unit_tests 0; then
     cat "$c/unit_tests/out"
 elif ! grep -q '^\[  PASSED  \]' "$c/unit_tests/out"; then
-    fail "unit_tests: no PASSED line:"
+    failed "unit_tests: no PASSED line:"
     cat "$c/unit_tests/out"
 else
-    echo "ok   unit_tests: $(grep '^\[  PASSED  \]' "$c/unit_tests/out")"
+    passed "unit_tests: $(grep '^\[  PASSED  \]' "$c/unit_tests/out")"
 fi
 
 check_message_case no_argument
@@ -468,8 +458,7 @@ done
 check_core_text_case help_slash "Usage: jokemsg [COUNT]" '/?'
 check_core_text_case help_slash_then_count "Usage: jokemsg [COUNT]" '/?' 3
 check_core_text_case help_dashes "Usage: jokemsg [COUNT]" --help
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$work/host/CMakeCache.txt")
-check_core_text_case version "jokemsg $version" --version
+check_core_text_case version "jokemsg $(project_version)" --version
 for near in "${near_misses[@]}"; do
     check_nothing_case "nothing_${near%%:*}"
 done
@@ -485,32 +474,32 @@ fi
 name=unix_pipe_jokemsg
 check_status $name 0 && check_tail $name "$c/$name/out" $'typed\n' &&
     check_messages $name "$c/$name/out.head" 2 &&
-    echo "ok   $name: input left for the next reader"
+    passed "$name: input left for the next reader"
 name=unix_pipe_probe
 if check_status $name 0 && grep -qx $'[01]\r' <(head -1 "$c/$name/out") &&
     check_tail $name "$c/$name/out" $'typed\n'; then
-    echo "ok   $name: key_waiting answered $(head -c 1 "$c/$name/out"), input left"
+    passed "$name: key_waiting answered $(head -c 1 "$c/$name/out"), input left"
 else
-    fail "$name:"
+    failed "$name:"
     od -c "$c/$name/out" | head
 fi
 for where in windows_pipe console; do
     left="left in ${where#windows_}: typed"$'\r\n'
     name=${where}_probe
     check_status $name 0 && check_bytes $name "$c/$name/result" $'1\r\n'"$left" &&
-        echo "ok   $name: key_waiting answered 1, input left"
+        passed "$name: key_waiting answered 1, input left"
     name=${where}_jokemsg
     check_status $name 0 && check_tail $name "$c/$name/result" "$left" &&
         check_messages $name "$c/$name/result.head" 2 &&
-        echo "ok   $name: input left for the next reader"
+        passed "$name: input left for the next reader"
 done
 for name in null_probe closed_probe; do
     check_status $name 0 && check_bytes $name "$c/$name/out" $'0\r\n' &&
-        echo "ok   $name: key_waiting answered 0"
+        passed "$name: key_waiting answered 0"
 done
 check_status file_probe 0 &&
     check_bytes file_probe "$c/file_probe/out" $'0\r\nfiledata\n' &&
-    echo "ok   file_probe: key_waiting answered 0, file left unread"
+    passed "file_probe: key_waiting answered 0, file left unread"
 
 check_status clock_probe 0 && check_clock clock_probe
 check_status pause_probe 0 && check_pause pause_probe
@@ -518,8 +507,4 @@ while read -r row; do
     check_test_clock_case "$row"
 done <<<"$clock_cases"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failed"
-    exit 1
-fi
-echo "all passed"
+summary "Windows"
