@@ -47,7 +47,7 @@ usage_text=$(core_prints --help)
 usage_text=${usage_text%x}
 version_text=$(core_prints --version)
 version_text=${version_text%x}
-check "the core's usage text" "Usage: jokemsg [COUNT]" "${usage_text%%$'\n'*}"
+check "the core's usage text" "Usage: jokemsg [--clean] [COUNT]" "${usage_text%%$'\n'*}"
 check "the core's version text" "jokemsg ${JOKEMSG_VERSION:?}" "${version_text%%$'\n'*}"
 
 expect() { # message variables, printed as cat -A shows them

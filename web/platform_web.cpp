@@ -71,7 +71,7 @@ bool write_text(const char *text)
     return true;
 }
 
-bool slash_help()
+bool slash_options()
 {
     // The page's field is a command line's argument, not a DOS one's.
     return false;

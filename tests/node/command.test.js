@@ -65,7 +65,7 @@ test('--version and --help go to standard output, status 0', () => {
     assert.equal(version.stdout.toString().split('\n')[0], `jokemsg ${project_version}`);
     assert.equal(version.status, 0);
     const help = run_at('@2026-12-21 12:34:12.345 i11', command, ['--help']);
-    assert.match(help.stdout.toString(), /^Usage: jokemsg \[COUNT\]\n[^]*jokemsg\(6\)[^]*\n$/);
+    assert.match(help.stdout.toString(), /^Usage: jokemsg \[--clean\] \[COUNT\]\n[^]*jokemsg\(6\)[^]*\n$/);
     assert.equal(help.status, 0);
 });
 

@@ -465,9 +465,9 @@ check_message_case spaces_sign_and_letters '  +2xyz'
 for name in nothing_0 nothing_minus_0 nothing_abc nothing_empty nothing_65536; do
     check_nothing_case $name
 done
-check_core_text_case help_slash "Usage: jokemsg [COUNT]" '/?'
-check_core_text_case help_slash_then_count "Usage: jokemsg [COUNT]" '/?' 3
-check_core_text_case help_dashes "Usage: jokemsg [COUNT]" --help
+check_core_text_case help_slash "Usage: jokemsg [--clean] [COUNT]" '/?'
+check_core_text_case help_slash_then_count "Usage: jokemsg [--clean] [COUNT]" '/?' 3
+check_core_text_case help_dashes "Usage: jokemsg [--clean] [COUNT]" --help
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$work/host/CMakeCache.txt")
 check_core_text_case version "jokemsg $version" --version
 for near in "${near_misses[@]}"; do
