@@ -18,7 +18,10 @@ static const std::uint16_t LEFT_OUT_INDEXES[] = {
 
 bool left_out(std::uint16_t index)
 {
+    // A loop of its own: the core takes nothing from the library, not even
+    // <algorithm>.
     for (const std::uint16_t out : LEFT_OUT_INDEXES)
+        // cppcheck-suppress useStlAlgorithm
         if (out == index)
             return true;
     return false;

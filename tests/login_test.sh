@@ -47,7 +47,9 @@ expected=$("${JOKEMSG_EXPECTED:?no jokemsg_expected given}" --seed=34264 --clean
 message=${expected//$'\n'/}
 check "the core's clean message" "Quota controlled has terminated itself" "$message"
 mkdir -p "$work/bin" "$work/home/.config/fish" "$work/motd"
-printf '#!/bin/sh\nexec env %q FAKETIME=%q %q "$@"\n' \
+# The shells start with a bare environment; a sanitizer's options, which
+# let faketime be preloaded ahead of its runtime, go to the program alone.
+printf '#!/bin/sh\nexec env ASAN_OPTIONS=%q %q FAKETIME=%q %q "$@"\n' "${ASAN_OPTIONS:-}" \
     "$preload=$faketime_library" "@$seed" "$jokemsg" >"$work/bin/jokemsg"
 chmod +x "$work/bin/jokemsg"
 path=$work/bin:/usr/bin:/bin
