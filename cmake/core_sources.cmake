@@ -4,6 +4,7 @@
 # The core, compiled unchanged by every platform's build, and the language
 # and warnings every one of those builds holds it to.
 set(JOKEMSG_CORE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/../src/clean_messages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/help_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/message_table.cpp

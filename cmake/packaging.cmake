@@ -63,11 +63,12 @@ set(CPACK_PACKAGE_DESCRIPTION
   "jokemsg prints randomly chosen joke messages dressed up as system and
 error messages, mock prompts and quips, with a pause of 2 to 11
 seconds between two of them. Its only argument is the number of
-messages, or --help or --version. It reads no files and no input, and
-writes only to standard output.
+messages, or --help or --version, after --clean if given. It reads no
+files and no input, and writes only to standard output.
 
 Some of the messages are crude, sexual or about self-harm. They are part
-of a fixed table and cannot be turned off.")
+of a fixed table; --clean leaves out the sexual ones, those about
+suicide or self-harm, threats of violence and slurs on a group.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -225,7 +225,7 @@ bool write_text(const char *text)
     return true;
 }
 
-bool slash_help()
+bool slash_options()
 {
     return true;
 }

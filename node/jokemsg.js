@@ -122,8 +122,14 @@ try {
 
 const module_ = new WebAssembly.Module(fs.readFileSync(path.join(__dirname, 'jokemsg.wasm')));
 exports_ = new WebAssembly.Instance(module_, imports).exports;
-// The module always takes one argument; "1" asks for what none does. Node
-// hands arguments over as text, but a byte it cannot decode stands where
-// no count can begin, and none follows a count's digits.
-const argument = process.argv.length > 2 ? process.argv[2] : '1';
-process.exitCode = exports_.run(place_argument(argument));
+// The module takes one argument and a mode; "1" asks for what none does.
+// Whether the first argument asks for a clean run is the module's to say,
+// as it is a native program's. Node hands arguments over as text, but a
+// byte it cannot decode stands where no count can begin, and none follows
+// a count's digits.
+let words = process.argv.slice(2);
+const clean = words.length > 0 && exports_.clean_option(place_argument(words[0])) !== 0;
+if (clean)
+    words = words.slice(1);
+const argument = words.length > 0 ? words[0] : '1';
+process.exitCode = exports_.run(place_argument(argument), clean ? 1 : 0);

@@ -3,6 +3,7 @@
 
 #include "driver.h"
 
+#include "clean_messages.h"
 #include "help_text.h"
 #include "message_table.h"
 #include "platform.h"
@@ -34,10 +35,16 @@ static bool same_text(const char *a, const char *b)
     return false;
 }
 
-request read_request(const char *argument, bool slash_help)
+bool clean_option(const char *argument, bool slashes)
 {
-    if (same_text(argument, "--help") ||
-        (slash_help && same_text(argument, "/?")))
+    return same_text(argument, "--clean") ||
+           (slashes &&
+            (same_text(argument, "/C") || same_text(argument, "/c")));
+}
+
+request read_request(const char *argument, bool slashes)
+{
+    if (same_text(argument, "--help") || (slashes && same_text(argument, "/?")))
         return request::help;
     if (same_text(argument, "--version"))
         return request::version;
@@ -56,19 +63,33 @@ void wait_seconds(std::int16_t seconds)
     }
 }
 
+// A left-out message costs one more value from the generator, not a
+// different mapping, so a clean run is as fixed by its seed as a plain one.
+static std::uint16_t draw_message(bool clean)
+{
+    std::uint16_t index = pick_message(next_random());
+    while (clean && left_out(index))
+        index = pick_message(next_random());
+    return index;
+}
+
 int driver_main(int argc, const char *const *argv)
 {
     seed_random(clock_seed());
+    const bool slash = slash_options();
+    const bool clean = argc > 1 && clean_option(argv[1], slash);
+    const int first = clean ? 2 : 1;
+    const char *argument = argc > first ? argv[first] : nullptr;
     const request asked =
-        argc > 1 ? read_request(argv[1], slash_help()) : request::count;
+        argument != nullptr ? read_request(argument, slash) : request::count;
     if (asked != request::count)
         return write_text(asked == request::help ? USAGE_TEXT : VERSION_TEXT)
                    ? 0
                    : 1;
-    std::uint16_t count = argc > 1 ? parse_count(argv[1]) : 1;
+    std::uint16_t count = argument != nullptr ? parse_count(argument) : 1;
     while (count != 0) {
         --count;
-        if (!write_message(message_table[pick_message(next_random())]))
+        if (!write_message(message_table[draw_message(clean)]))
             return 1;
         if (count != 0)
             wait_seconds(pause_length(next_random()));

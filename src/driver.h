@@ -10,11 +10,18 @@
 // status: 0 when every message was written, 1 after a failed write.
 int driver_main(int argc, const char *const *argv);
 
-// What the first argument asks for. Only these exact words ask for help or
-// the version, and "/?" only where slash_help says so, as on DOS and
-// Windows; every other argument is a count, read by parse_count.
+// Whether the first argument asks for a clean run, one that leaves out the
+// messages left_out names: only the exact word "--clean", and "/C" or "/c"
+// where slashes count, as slash_options says they do on DOS and Windows.
+// The count, or a request for help or the version, then comes from the
+// second argument.
+bool clean_option(const char *argument, bool slashes);
+
+// What the argument that holds the count asks for. Only these exact words
+// ask for help or the version, and "/?" only where slashes count;
+// every other argument is a count, read by parse_count.
 enum class request { count, help, version };
-request read_request(const char *argument, bool slash_help);
+request read_request(const char *argument, bool slashes);
 
 // The count an argument asks for. Every string gives one; there is no
 // error, and the result wraps to 16 bits.

@@ -10,7 +10,7 @@
 #endif
 
 const char USAGE_TEXT[] =
-    "Usage: jokemsg [COUNT]\n"
+    "Usage: jokemsg [--clean] [COUNT]\n"
     "Print COUNT joke messages (default 1), dressed up as system and error\n"
     "messages and chosen at random from a fixed table, with a pause of 2 to\n"
     "11 seconds between two of them.\n"
@@ -19,6 +19,9 @@ const char USAGE_TEXT[] =
     "prints nothing. It wraps at 65536: -1 prints 65535 messages, which\n"
     "takes four and a half days. Ctrl-C ends the program at any time.\n"
     "\n"
+    "      --clean    leave out the messages that are sexual, about suicide "
+    "or\n"
+    "                 self-harm, threats of violence or slurs on a group\n"
     "      --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"

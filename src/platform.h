@@ -35,9 +35,10 @@ bool write_message(const char *text);
 // write_message does, and returns false.
 bool write_text(const char *text);
 
-// Whether "/?" asks for help, as it does of every command on DOS and
-// Windows. The same answer at every call.
-bool slash_help();
+// Whether the options DOS and Windows users type with a slash count: "/?"
+// for help, as of every command there, and "/C" or "/c" for a clean run.
+// The same answer at every call.
+bool slash_options();
 
 // Gives the processor away until the whole-second clock may have reached
 // target_seconds. May return early (the caller polls the clock again), and

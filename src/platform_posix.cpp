@@ -24,8 +24,8 @@ bool key_waiting()
     return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
 }
 
-bool slash_help()
+bool slash_options()
 {
-    // Here "/?" is a path, and a count of 0 as any other word.
+    // Here "/?" and "/C" are paths, and counts of 0 as any other word.
     return false;
 }

@@ -25,7 +25,7 @@ clock_reading read_clock()
     return reading_from_file_time(ticks_now());
 }
 
-bool slash_help()
+bool slash_options()
 {
     return true;
 }

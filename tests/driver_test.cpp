@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "clean_messages.h"
 #include "driver.h"
 #include "fake_platform.h"
 #include "help_text.h"
@@ -179,6 +180,90 @@ TEST(WaitSeconds, TwoSecondsFromJustBeforeABoundaryIsLittleMoreThanOne)
     EXPECT_EQ(fake.sleep_targets, std::vector<std::int64_t>{t + 2});
 }
 
+// The generator and the index rule as the tests know them, apart from
+// the code under test: one step of the state, and its value's index.
+std::uint32_t next_state(std::uint32_t state)
+{
+    return state * 214013u + 2531011u;
+}
+
+std::uint16_t value_of(std::uint32_t state)
+{
+    return static_cast<std::uint16_t>((state >> 16) & 0x7FFFu);
+}
+
+std::size_t index_of(std::uint16_t value)
+{
+    return static_cast<std::size_t>((std::uint64_t{value} * 238 * 32769) >> 30);
+}
+
+// The messages a clean run leaves out, each with its text, so that the
+// list cannot drift from the table either.
+const std::pair<std::size_t, const char *> LEFT_OUT[] = {
+    {8, "Sexual violation on unit 13"},
+    {10, "I've not been feeling myself recently sometimes I wonder whether I "
+         "am"},
+    {13, "are you violating my core"},
+    {16, "Democrats not allowed at this point"},
+    {34, "Want an open mind?, Try shooting yourself in the head"},
+    {36, "You are about to be mugged"},
+    {40, "Z A P! you are now PREGNANT"},
+    {59, "Snivelling towrag what makes you think thats a valid answer"},
+    {63, "IMPORTANT -- flashers must be used"},
+    {83, "Go stick your head in the oven"},
+    {92, "...imminent death"},
+    {93, "Ripe melons prohibited without an escort"},
+    {94, "Rated pg -- Minors admitted without perversions"},
+    {98, "I love the sensuous way you stroke my keys"},
+    {134, "You have been deleted. Please remove your clothes"},
+    {145, "You would look pretty in a leather suit"},
+    {146, "Yes, Leather underwear does itch doesnt it."},
+    {151, "Pervert"},
+    {152, "You sex bomb"},
+    {170, "inflatable dummy not responding"},
+    {178, "forfeit or die!"},
+    {202, "incest is merely wrong"},
+    {233, "Please, Please, Please.....ooooooooohhhhhhhhhh"},
+};
+
+bool model_left_out(std::size_t index)
+{
+    for (const auto &[out, text] : LEFT_OUT)
+        if (out == index)
+            return true;
+    return false;
+}
+
+// What a run of `messages` from the seed prints and where its pauses end,
+// by the rule: a value that picks a left-out message, in a clean run, is
+// followed by the next until one picks a kept message; then the pause.
+struct model_run {
+    std::string output;
+    std::vector<std::int64_t> sleep_targets;
+    std::uint32_t state;
+};
+
+model_run model(std::uint16_t seed, long messages, bool clean,
+                std::int64_t start_seconds)
+{
+    model_run run{"", {}, seed};
+    std::int64_t now = start_seconds;
+    for (long i = 0; i < messages; ++i) {
+        std::size_t index;
+        do {
+            run.state = next_state(run.state);
+            index = index_of(value_of(run.state));
+        } while (clean && model_left_out(index));
+        run.output += "\n" + std::string(message_table[index]) + "\n";
+        if (i + 1 < messages) {
+            run.state = next_state(run.state);
+            now += value_of(run.state) % 10 + 2;
+            run.sleep_targets.push_back(now);
+        }
+    }
+    return run;
+}
+
 // The seed comes from the first reading; the fake clock then stands still
 // until a pause sleeps it forward.
 void run(std::vector<const char *> argv, clock_reading start)
@@ -233,8 +318,125 @@ TEST(DriverMain, DrawsTwicePerMessageLessOne)
             static_cast<std::size_t>(c.messages > 0 ? c.messages - 1 : 0));
         std::uint32_t expected_state = 12345;
         for (long i = 0; i < 2 * c.messages - 1; ++i)
-            expected_state = expected_state * 214013u + 2531011u;
+            expected_state = next_state(expected_state);
         EXPECT_EQ(random_state, expected_state) << c.messages << " messages";
+    }
+}
+
+TEST(CleanRun, LeavesOutExactlyTheListedMessages)
+{
+    for (const auto &[index, text] : LEFT_OUT)
+        EXPECT_STREQ(message_table[index], text) << "record " << index;
+    int kept = 0;
+    for (std::uint16_t i = 0; i < MESSAGE_COUNT; ++i) {
+        EXPECT_EQ(left_out(i), model_left_out(i)) << "record " << i;
+        kept += !left_out(i);
+    }
+    EXPECT_EQ(kept, 215);
+}
+
+TEST(CleanRun, FollowsTheRedrawRuleFromEverySeed)
+{
+    for (std::uint16_t seed = 0; seed < 60000; ++seed) {
+        const clock_reading start{1797856440 + seed / 1000,
+                                  static_cast<std::uint16_t>(seed % 1000)};
+        run({"--clean", "3"}, start);
+        const model_run expected = model(seed, 3, true, start.seconds);
+        ASSERT_EQ(fake.output, expected.output) << "seed " << seed;
+        ASSERT_EQ(fake.sleep_targets, expected.sleep_targets)
+            << "seed " << seed;
+        ASSERT_EQ(random_state, expected.state) << "seed " << seed;
+        for (const auto &[index, text] : LEFT_OUT)
+            ASSERT_EQ(fake.output.find("\n" + std::string(text) + "\n"),
+                      std::string::npos)
+                << "seed " << seed << " printed record " << index;
+    }
+}
+
+TEST(CleanRun, RedrawsBeforeThePause)
+{
+    // Seed 34264 draws 98, 83, 94, 233 and 178, all left out, before 86;
+    // the next value gives the pause, 6 s. The second message redraws
+    // once more (16, then 174).
+    const std::int64_t minute = 1797856440;
+    run({"--clean", "3"}, {minute + 34, 264});
+    EXPECT_EQ(fake.output, framed({86, 174, 123}));
+    EXPECT_EQ(fake.sleep_targets,
+              (std::vector<std::int64_t>{minute + 34 + 6, minute + 34 + 11}));
+    EXPECT_EQ(fake.trace, "CWCCKSCKWCCKSCKW");
+    // A plain run from the same seed prints them.
+    run({"3"}, {minute + 34, 264});
+    EXPECT_EQ(fake.output, framed({98, 94, 178}));
+}
+
+TEST(CleanRun, IsAskedForByTheFirstArgumentAlone)
+{
+    struct option_case {
+        const char *argument;
+        bool anywhere;       // what every platform makes of it
+        bool on_dos_windows; // where slashes count
+    };
+    const option_case cases[] = {
+        {"--clean", true, true},     {"/C", false, true},
+        {"/c", false, true},         {"--CLEAN", false, false},
+        {"--Clean", false, false},   {"--clean=1", false, false},
+        {"--clean ", false, false},  {" --clean", false, false},
+        {"--clean 3", false, false}, {"-clean", false, false},
+        {"-c", false, false},        {"--clea", false, false},
+        {"--cleaner", false, false}, {"clean", false, false},
+        {"/C ", false, false},       {" /C", false, false},
+        {"/C3", false, false},       {"/CLEAN", false, false},
+        {"/", false, false},         {"", false, false},
+        {"3", false, false},
+    };
+    for (const option_case &c : cases) {
+        EXPECT_EQ(clean_option(c.argument, false), c.anywhere)
+            << "argument \"" << c.argument << '"';
+        EXPECT_EQ(clean_option(c.argument, true), c.on_dos_windows)
+            << "argument \"" << c.argument << "\" where slashes count";
+    }
+}
+
+TEST(CleanRun, TakesTheCountFromTheSecondArgument)
+{
+    struct run_case {
+        std::vector<const char *> arguments;
+        bool slash_options;
+        bool clean;
+        long messages;
+    };
+    const run_case cases[] = {
+        {{"--clean"}, false, true, 1},
+        {{"--clean", "3"}, false, true, 3},
+        {{"--clean", "  +2xyz"}, false, true, 2},
+        {{"--clean", "3", "9"}, false, true, 3},
+        {{"--clean", "0"}, false, true, 0},
+        {{"--clean", "abc"}, false, true, 0},
+        {{"--clean", "--clean"}, false, true, 0},
+        {{"--clean", "/?"}, false, true, 0},
+        {{"/C", "3"}, true, true, 3},
+        {{"/c", "3"}, true, true, 3},
+        {{"/C"}, true, true, 1},
+        {{"--clean", "3"}, true, true, 3},
+        {{"/C", "3"}, false, false, 0},
+        {{"--CLEAN", "3"}, false, false, 0},
+        {{"--clean=1"}, false, false, 0},
+        {{"-clean", "3"}, false, false, 0},
+        {{" --clean", "3"}, false, false, 0},
+        {{"3", "--clean"}, false, false, 3},
+        {{"3", "/C"}, true, false, 3},
+    };
+    const clock_reading start{1797856440 + 34, 264};
+    for (const run_case &c : cases) {
+        reset_fake({}, start);
+        fake.slash_options = c.slash_options;
+        std::vector<const char *> argv = c.arguments;
+        argv.insert(argv.begin(), "jokemsg");
+        EXPECT_EQ(driver_main(static_cast<int>(argv.size()), argv.data()), 0);
+        const model_run expected =
+            model(34264, c.messages, c.clean, start.seconds);
+        EXPECT_EQ(fake.output, expected.output) << c.arguments[0];
+        EXPECT_EQ(fake.sleep_targets, expected.sleep_targets) << c.arguments[0];
     }
 }
 
@@ -242,7 +444,7 @@ TEST(DriverMain, AnswersHelpAndVersionWithTheirTextAlone)
 {
     struct answer_case {
         std::vector<const char *> arguments;
-        bool slash_help;
+        bool slash_options;
         const char *text;
     };
     const answer_case cases[] = {
@@ -253,10 +455,15 @@ TEST(DriverMain, AnswersHelpAndVersionWithTheirTextAlone)
         {{"/?"}, true, USAGE_TEXT},
         {{"/?"}, false, ""},
         {{"3", "--help"}, false, nullptr},
+        {{"--clean", "--help"}, false, USAGE_TEXT},
+        {{"--clean", "--version"}, false, VERSION_TEXT},
+        {{"--clean", "/?"}, true, USAGE_TEXT},
+        {{"/C", "--help"}, true, USAGE_TEXT},
+        {{"/c", "/?"}, true, USAGE_TEXT},
     };
     for (const answer_case &c : cases) {
         reset_fake({}, {1797856452, 345});
-        fake.slash_help = c.slash_help;
+        fake.slash_options = c.slash_options;
         std::vector<const char *> argv = c.arguments;
         argv.insert(argv.begin(), "jokemsg");
         EXPECT_EQ(driver_main(static_cast<int>(argv.size()), argv.data()), 0);
@@ -275,7 +482,7 @@ TEST(DriverMain, AnswersHelpAndVersionWithTheirTextAlone)
 TEST(DriverMain, HelpAndVersionSayWhatTheyShould)
 {
     const std::string usage = USAGE_TEXT;
-    EXPECT_EQ(usage.rfind("Usage: jokemsg [COUNT]\n", 0), 0u);
+    EXPECT_EQ(usage.rfind("Usage: jokemsg [--clean] [COUNT]\n", 0), 0u);
     EXPECT_NE(usage.find("65535 messages"), std::string::npos);
     EXPECT_NE(usage.find("Ctrl-C"), std::string::npos);
     EXPECT_NE(usage.find("jokemsg(6)"), std::string::npos);

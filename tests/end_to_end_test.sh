@@ -24,6 +24,7 @@ trap 'rm -rf "$work"' EXIT
 seed_0='2026-12-21 12:34:00.000'
 seed_12345='2026-12-21 12:34:12.345'
 seed_9601='2026-12-21 12:34:09.601'
+seed_34264='2026-12-21 12:34:34.264'
 after_2038='2040-06-01 10:20:12.345'
 after_unsigned_32_bits='2106-03-01 10:20:12.345'
 m0=$'\nThis is not an error\n'
@@ -44,12 +45,21 @@ core_prints() { # argument...
     "${emulator[@]}" "${JOKEMSG_EXPECTED:?no jokemsg_expected given}" "$@"
     printf x # keeps the final line break from the command substitution
 }
-usage_text=$(core_prints --help)
-usage_text=${usage_text%x}
-version_text=$(core_prints --version)
-version_text=${version_text%x}
-check "the core's usage text" "Usage: jokemsg [COUNT]" "${usage_text%%$'\n'*}"
+core_text() { # variable argument...
+    local text
+    text=$(core_prints "${@:2}")
+    printf -v "$1" '%s' "${text%x}"
+}
+core_text usage_text --help
+core_text version_text --version
+# Seed 34264's first five values pick messages a clean run leaves out.
+core_text clean_1 --seed=34264 --clean
+core_text clean_3 --seed=34264 --clean 3
+core_text plain_5 --seed=34264 5
+check "the core's usage text" "Usage: jokemsg [--clean] [COUNT]" "${usage_text%%$'\n'*}"
 check "the core's version text" "jokemsg ${JOKEMSG_VERSION:?}" "${version_text%%$'\n'*}"
+check "the core's clean run differs from its plain run" yes \
+    "$([ -n "$clean_3" ] && [ "$clean_3" != "${plain_5:0:${#clean_3}}" ] && echo yes)"
 
 expect() { # message variables, printed as cat -A shows them
     local name text=
@@ -164,6 +174,17 @@ a count, then --help ignored|seed_12345|m55 m187|2 --help
 --versio is a count of 0|seed_12345||--versio
 space before --help is a count of 0|seed_12345||' --help'
 --help 3 in one argument is a count of 0|seed_12345||'--help 3'
+--clean alone is one message, drawn again|seed_34264|clean_1|--clean
+--clean 3 draws again past the left-out ones|seed_34264|clean_3|--clean 3
+--clean, further arguments ignored|seed_34264|clean_3|--clean 3 9
+--clean --help prints the usage|seed_34264|usage_text|--clean --help
+--clean --version prints the version|seed_34264|version_text|--clean --version
+a count, then --clean: a plain run|seed_34264|plain_5|5 --clean
+--CLEAN is a count of 0|seed_34264||--CLEAN 3
+--clean=1 is a count of 0|seed_34264||--clean=1
+-clean is a count of 0|seed_34264||-clean 3
+space before --clean is a count of 0|seed_34264||' --clean' 3
+/C is a count of 0 here|seed_34264||/C 3
 longest argument, value 1|seed_12345|m55|"$(printf '%0131071d' 1)"
 longest argument, value 0|seed_12345||"-$(printf '%0131070d' 0)"
 CASES

@@ -60,9 +60,9 @@ bool write_text(const char *text)
     return true;
 }
 
-bool slash_help()
+bool slash_options()
 {
-    return fake.slash_help;
+    return fake.slash_options;
 }
 
 void sleep_until(std::int64_t target_seconds)

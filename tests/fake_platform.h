@@ -19,7 +19,7 @@ struct fake_world {
     std::deque<clock_reading> readings; // answered first, in order
     clock_reading now{0, 0};            // answered once readings run out
     long writes_allowed = -1;           // writes that succeed; -1 = all
-    bool slash_help = false;            // what slash_help() answers
+    bool slash_options = false;         // what slash_options() answers
 
     // One letter per call: C clock, K keyboard, S sleep, W write of a
     // message, T write of a text.

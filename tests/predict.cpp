@@ -4,9 +4,10 @@
 // Which clock seeds explain the output of a run of jokemsg built for
 // another platform: runs the core on the fake platform for every seed and
 // prints those whose output matches the file byte for byte.
-//   jokemsg_predict [--crlf] [--dos] OUTPUT_FILE [ARGUMENT...]
+//   jokemsg_predict [--crlf] [--dos] [--slash-help] OUTPUT_FILE [ARGUMENT...]
 // --crlf compares with each line break written as CR LF; --dos tries only
-// the seeds a DOS clock, which counts hundredths, can give. Prints one line
+// the seeds a DOS clock, which counts hundredths, can give; --slash-help
+// reads "/?" and "/C" as DOS and Windows do. Prints one line
 // per matching seed: the seed, then each pause that run takes, in seconds.
 // Exits 0 when some seed matches, 1 when none does, 2 on a usage error.
 
@@ -34,6 +35,7 @@ static std::string with_crlf(const std::string &text)
 int main(int argc, char **argv)
 {
     bool crlf = false;
+    bool slash_help = false;
     int step = 1;
     int first = 1;
     for (; first < argc && argv[first][0] == '-' && argv[first][1] == '-';
@@ -42,12 +44,14 @@ int main(int argc, char **argv)
             crlf = true;
         else if (std::strcmp(argv[first], "--dos") == 0)
             step = 10;
+        else if (std::strcmp(argv[first], "--slash-help") == 0)
+            slash_help = true;
         else
             break;
     }
     if (first >= argc) {
         std::fprintf(stderr, "usage: jokemsg_predict [--crlf] [--dos] "
-                             "OUTPUT_FILE [ARGUMENT...]\n");
+                             "[--slash-help] OUTPUT_FILE [ARGUMENT...]\n");
         return 2;
     }
     std::ifstream file(argv[first], std::ios::binary);
@@ -64,6 +68,7 @@ int main(int argc, char **argv)
         const clock_reading start{seed / 1000,
                                   static_cast<std::uint16_t>(seed % 1000)};
         reset_fake({}, start);
+        fake.slash_options = slash_help;
         driver_main(static_cast<int>(arguments.size()), arguments.data());
         if ((crlf ? with_crlf(fake.output) : fake.output) != output)
             continue;

@@ -15,6 +15,7 @@
     var UNWINDING = 1;
 
     var field = document.getElementById('count');
+    var clean_box = document.getElementById('clean');
     var run_button = document.getElementById('run');
     var stop_button = document.getElementById('stop');
     var status = document.getElementById('status');
@@ -28,7 +29,7 @@
     document.getElementById('controls').addEventListener('submit', function (event) {
         event.preventDefault();
         if (typeof WebAssembly === 'object')
-            start(field.value);
+            start(field.value, clean_box.checked);
     });
     if (typeof WebAssembly !== 'object') {
         status.dataset.state = 'failed';
@@ -225,7 +226,7 @@
     function resume(run) {
         var exports = run.exports;
         try {
-            exports.run(run.argument);
+            exports.run(run.argument, run.clean);
         } catch (error) {
             fail(run, error);
             return;
@@ -249,14 +250,16 @@
         show(run, state);
     }
 
-    function start(text) {
+    // The count field stays one argument; the box puts --clean before it.
+    function start(text, clean) {
         if (!timer) {
             timer = make_timer();
             module_ready = WebAssembly.compile(decode_base64(jokemsg_module));
         }
         if (current)
             finish(current, 'stopped');
-        var run = {exports: null, argument: 0, timer: 0, written: 0, total: 0, printed: false};
+        var run = {exports: null, argument: 0, clean: clean ? 1 : 0, timer: 0, written: 0,
+                   total: 0, printed: false};
         current = run;
         output.textContent = '';
         show(run, 'running');
@@ -283,12 +286,15 @@
             finish(current, 'stopped');
     });
 
-    // As on the command line: the address's count starts a run at once.
-    // The field drops line breaks, which the address may hold, so the run
-    // takes the address's text itself.
+    // As on the command line: the address's count starts a run at once,
+    // a clean one when clean=1 ticks the box. The field drops line breaks,
+    // which the address may hold, so the run takes the address's text
+    // itself.
     var query = new URLSearchParams(location.search);
+    if (query.get('clean') === '1')
+        clean_box.checked = true;
     if (query.has('count')) {
         field.value = query.get('count');
-        start(query.get('count'));
+        start(query.get('count'), clean_box.checked);
     }
 })();

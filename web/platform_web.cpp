@@ -3,7 +3,7 @@
 
 // The browser: a WebAssembly module whose platform is the page's script
 // (web/jokemsg.js). The page calls run() with the text of its count field
-// and answers the five imports below.
+// and its checkbox's mode, and answers the five imports below.
 
 #include <cstdint>
 
@@ -71,7 +71,7 @@ bool write_text(const char *text)
     return true;
 }
 
-bool slash_help()
+bool slash_options()
 {
     // The page's field is a command line's argument, not a DOS one's.
     return false;
@@ -87,15 +87,26 @@ void sleep_until(std::int64_t target_seconds)
 }
 
 // One run of the program, as if started with the argument on its command
-// line. Returns the exit status, or nothing of use when the run was only
-// unwound to wait.
-extern "C" [[clang::export_name("run")]] int run(const char *argument)
+// line, after "--clean" unless clean is 0. Returns the exit status, or
+// nothing of use when the run was only unwound to wait.
+extern "C" [[clang::export_name("run")]] int run(const char *argument,
+                                                 int clean)
 {
     // Static, so that nothing of the run lives on the C stack, which the
     // page abandons with the instance when it stops a run.
-    static const char *argv[] = {"jokemsg", nullptr, nullptr};
-    argv[1] = argument;
-    return driver_main(2, argv);
+    static const char *argv[] = {"jokemsg", nullptr, nullptr, nullptr};
+    argv[1] = clean != 0 ? "--clean" : argument;
+    argv[2] = clean != 0 ? argument : nullptr;
+    return driver_main(clean != 0 ? 3 : 2, argv);
+}
+
+// Whether a command line that starts with this argument asks for a clean
+// run, so that Node can hand its first two arguments over as a mode and a
+// count.
+extern "C" [[clang::export_name("clean_option")]] int
+clean_option_export(const char *argument)
+{
+    return clean_option(argument, slash_options()) ? 1 : 0;
 }
 
 // The count the argument asks for, so that the page can say how many

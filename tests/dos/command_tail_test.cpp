@@ -58,6 +58,9 @@ TEST(BuildArguments, SplitsTheTailIntoWords)
         {" a\"b c\"d e", {"ab cd", "e"}},
         {" \"1 2", {"1 2"}},
         {" 1\n2\v3", {"1\n2\v3"}},
+        {" --clean 5", {"--clean", "5"}},
+        {" /C 5", {"/C", "5"}},
+        {"/C 5", {"/C", "5"}}, // a tail that starts with the slash
     };
     for (const auto &[text, expected] : cases)
         EXPECT_EQ(split(command_tail(text)), expected) << '"' << text << '"';

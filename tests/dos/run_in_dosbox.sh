@@ -12,7 +12,7 @@
 #                     run_dosbox_x.js)
 #   --tail=TEXT       what the batch file writes after the program's name
 #   --argument=TEXT   the first argument the program should find in it
-#                     (none when left out)
+#                     (none when left out); given again, the next one
 #   --cpu=TYPE        the emulated processor (cputype); by default a 386
 #                     in DOSBox 0.74 and DOSBox-X's own choice there
 #   --output=WHERE    file (the default): OUT.TXT on drive C:;
@@ -69,7 +69,7 @@ for option; do
     --helpers=*) helpers=${option#*=} ;;
     --emulator=dosbox | --emulator=dosbox-x) emulator=${option#*=} ;;
     --tail=*) tail=${option#*=} ;;
-    --argument=*) argument=("${option#*=}") ;;
+    --argument=*) argument+=("${option#*=}") ;;
     --cpu=*) cpu=${option#*=} ;;
     --output=file | --output=read-only | --output=full-disk) output=${option#*=} ;;
     --keys=*) keys=${option#*=} ;;
@@ -304,7 +304,7 @@ event() {
 # OUT.SEEDS. Comparing with DOS line breaks, byte for byte, is also the
 # check that every line ends in CR LF.
 check_messages() { # argument...
-    if ! "$predict" --crlf --dos "$c/OUT.TXT" "$@" >"$c/OUT.SEEDS"; then
+    if ! "$predict" --crlf --dos --slash-help "$c/OUT.TXT" "$@" >"$c/OUT.SEEDS"; then
         echo "--- OUT.TXT:"
         od -c "$c/OUT.TXT"
         fail "no seed that DOS's clock can give explains the output"

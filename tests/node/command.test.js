@@ -42,6 +42,14 @@ const cases = [
     ['65539 wraps to 3', '@2026-12-21 12:34:12.345 i11', ['65539'], seed_12345],
     ['letters print nothing', '@2026-12-21 12:34:12.345 i11', ['abc'], ''],
     ['/? is a count here, as on Linux', '@2026-12-21 12:34:12.345 i11', ['/?'], ''],
+    // Seed 34264's first five values pick messages a clean run leaves out.
+    ['--clean 3 draws again', '@2026-12-21 12:34:34.264 i11', ['--clean', '3'], messages(
+        'Quota controlled has terminated itself',
+        'there are no correct responses to this question',
+        'Message from operator (tty06)  HELP!!!')],
+    ['--clean alone is one message', '@2026-12-21 12:34:34.264 i11', ['--clean'],
+        messages('Quota controlled has terminated itself')],
+    ['/C is a count here, as on Linux', '@2026-12-21 12:34:34.264 i11', ['/C', '3'], ''],
 ];
 
 for (const [name, time, args, expected] of cases) {
@@ -65,7 +73,7 @@ test('--version and --help go to standard output, status 0', () => {
     assert.equal(version.stdout.toString().split('\n')[0], `jokemsg ${project_version}`);
     assert.equal(version.status, 0);
     const help = run_at('@2026-12-21 12:34:12.345 i11', command, ['--help']);
-    assert.match(help.stdout.toString(), /^Usage: jokemsg \[COUNT\]\n[^]*jokemsg\(6\)[^]*\n$/);
+    assert.match(help.stdout.toString(), /^Usage: jokemsg \[--clean\] \[COUNT\]\n[^]*jokemsg\(6\)[^]*\n$/);
     assert.equal(help.status, 0);
 });
 

@@ -12,6 +12,8 @@ export const seed_12345 = Date.UTC(2026, 11, 21, 12, 34, 12, 345);
 export const seed_9601 = Date.UTC(2026, 11, 21, 12, 34, 9, 601);
 export const seed_15614 = Date.UTC(2026, 11, 21, 12, 34, 15, 614);
 export const seed_9628 = Date.UTC(2026, 11, 21, 12, 34, 9, 628);
+// Its first five values pick messages a clean run leaves out.
+const seed_34264 = Date.UTC(2026, 11, 21, 12, 34, 34, 264);
 const after_2038 = Date.UTC(2040, 5, 1, 10, 20, 12, 345);
 // A negative number of milliseconds, in the last second of a minute:
 // a reading that truncated toward zero, not down, would take it for
@@ -24,8 +26,14 @@ const messages = {
     m0: 'This is not an error',
     m42: 'Bring me a buffer - I want to be sick',
     m55: 'You have just won a walk on part in the program Fantasy Island',
+    m86: 'Quota controlled has terminated itself',
+    m94: 'Rated pg -- Minors admitted without perversions',
+    m98: 'I love the sensuous way you stroke my keys',
+    m123: 'Message from operator (tty06)  HELP!!!',
     m132: '"Yes" is an invalid question for this response',
     m154: 'this message has arrived too late',
+    m174: 'there are no correct responses to this question',
+    m178: 'forfeit or die!',
     m187: 'that was a tangential remark',
     m198: 'no more processes',
     m217: 'Nice body - Did you just buy yourself a new one?',
@@ -54,7 +62,8 @@ export const texts = core_texts();
 const long_argument = ' '.repeat(131069) + '+2';
 
 // name | clock | expected: messages, {first, messages} or {text} | count:
-// in the address, or typed into the field and sent with Enter
+// in the address, or typed into the field and sent with Enter; clean=1 in
+// the address, or the box ticked by a click and the run started with Run
 export const cases = [
     ['count 1', seed_12345, ['m55'], {query: '1'}],
     ['count 2 from seed 0', seed_0, ['m0', 'm154'], {query: '2'}],
@@ -81,6 +90,8 @@ export const cases = [
         ['--help', seed_12345, {text: 'help'}, {query: '--help'}],
         ['--version', seed_12345, {text: 'version'}, {query: '--version'}],
         ['typed: --help', seed_12345, {text: 'help'}, {typed: '--help'}],
+        ['ticked: --help', seed_34264, {text: 'help'}, {typed: '--help', tick: true}],
+        ['clean=1: --version', seed_34264, {text: 'version'}, {query: '--version', clean: true}],
     ]),
     // Near misses are counts, and the field is one argument, so
     // "--help 3" is not --help; nor is /? outside DOS and Windows.
@@ -91,4 +102,11 @@ export const cases = [
     ['--help 3', seed_12345, [], {query: '--help 3'}],
     ['space then --help', seed_12345, [], {query: ' --help'}],
     ['/?', seed_12345, [], {query: '/?'}],
+    // The box leaves out what --clean does, drawing again; off, it is a
+    // plain run.
+    ['count=3&clean=1', seed_34264, ['m86', 'm174', 'm123'], {query: '3', clean: true}],
+    ['clean=1 ticks the box for Run', seed_34264, ['m86'], {clean: true, run: true}],
+    ['ticked: 3', seed_34264, ['m86', 'm174', 'm123'], {typed: '3', tick: true}],
+    ['the box is off by default', seed_34264, ['m98', 'm94', 'm178'], {query: '3'}],
+    ['ticked: --clean in the field is a count of 0', seed_34264, [], {typed: '--clean', tick: true}],
 ];

@@ -61,15 +61,18 @@ async function layout_case(driver, label) {
     check(`${label}: one main holding the heading, the form and the output`, [1, 1, 3],
           facts.outline);
     check(`${label}: controls at least 44 px either way`, 0, facts.small);
-    check(`${label}: controls named`, ['Count', 'Run', 'Stop'], facts.names);
+    check(`${label}: controls named`,
+          ['Count', 'Run', 'Stop', 'Leave out sexual, self-harm, violent and slurring messages'],
+          facts.names);
     check(`${label}: console look`, ['pre-wrap', '8', 'monospace'], facts.look);
     check(`${label}: standards mode`, 'CSS1Compat', facts.mode);
     const order = [];
-    for (let i = 0; i < 3; ++i) {
+    for (let i = 0; i < 4; ++i) {
         await driver.press('Tab');
         order.push(await driver.evaluate(() => document.activeElement.id));
     }
-    check(`${label}: tab order (Stop is off after a run)`, ['count', 'run', 'output'], order);
+    check(`${label}: tab order (Stop is off after a run)`, ['count', 'run', 'clean', 'output'],
+          order);
     await check_no_errors(label, driver);
 }
 

@@ -71,12 +71,15 @@ export function install_page_hooks() {
     });
 }
 
-// The page's address: its count, if any, and the hooks' settings.
-export function page_url(base, {query, clock, step}) {
+// The page's address: its count and clean=1, if any, and the hooks'
+// settings.
+export function page_url(base, {query, clean, clock, step}) {
     const url = new URL('index.html', base);
     const search = new URLSearchParams();
     if (query !== undefined)
         search.set('count', query);
+    if (clean)
+        search.set('clean', '1');
     search.set('test_clock', String(clock));
     search.set('test_step', String(step));
     url.search = '?' + search.toString();

@@ -69,8 +69,9 @@ export async function launch_puppeteer(name, launch, site) {
 
         // Loads index.html with the hooks installed first, the clock at
         // `clock` and moving on by `step` at each reading. The query is
-        // the address's count; `before` also runs first, for this load only.
-        async load({clock, step, query, base, viewport, before}) {
+        // the address's count, clean its clean=1; `before` also runs first,
+        // for this load only.
+        async load({clock, step, query, clean, base, viewport, before}) {
             const extra = before ? await page.evaluateOnNewDocument(before) : null;
             const wanted = viewport || {width: 800, height: 600};
             if (JSON.stringify(size) !== JSON.stringify(wanted)) {
@@ -78,7 +79,7 @@ export async function launch_puppeteer(name, launch, site) {
                 size = wanted;
             }
             driver.page_requests = [];
-            await page.goto(page_url(base || driver.file_base, {query, clock, step}));
+            await page.goto(page_url(base || driver.file_base, {query, clean, clock, step}));
             if (extra)
                 await page.removeScriptToEvaluateOnNewDocument(extra.identifier);
         },

@@ -57,12 +57,17 @@ async function type_over(driver, text) {
 
 // Starts the case's run, waits until it ends, and returns what it left.
 async function run_case(driver, clock, start) {
-    await driver.load({clock, step: STEP, query: start.query});
+    await driver.load({clock, step: STEP, query: start.query, clean: start.clean});
     if (start.typed !== undefined) {
         await driver.press('Tab');
         await type_over(driver, start.typed);
-        await driver.press('Enter');
     }
+    if (start.tick)
+        await driver.click('#clean');
+    if (start.tick || start.run)
+        await driver.click('#run');
+    else if (start.typed !== undefined)
+        await driver.press('Enter');
     await wait_for_state(driver, 'done');
     return page_state(driver);
 }

@@ -97,11 +97,11 @@ export async function launch_webdriver(name, site) {
         file_base: pathToFileURL(copy + '/').href,
         can_emulate: false,
 
-        async load({clock, step, query, base: page_base, viewport}) {
+        async load({clock, step, query, clean, base: page_base, viewport}) {
             const size = viewport || {width: 800, height: 600};
             await call('POST', '/window/rect', {width: size.width, height: size.height});
             await call('POST', '/url', {url: page_url(page_base || driver.file_base,
-                                                      {query, clock, step})});
+                                                      {query, clean, clock, step})});
         },
         // The function goes as its source; its promise is awaited in the page.
         async evaluate(fn, ...args) {

@@ -172,23 +172,26 @@ test_clock_case_name() { # name
     echo "test_clock_$name"
 }
 
-# Time passes only while the program sleeps.
-case_test_clock() { # start sets
-    FAKETIME="@$1" JOKEMSG_CLOCK="virtual $2" JOKEMSG_CLOCK_LOG=clock.log \
-        timeout 60 wine "$build/tests/windows/jokemsg_test_clock.exe" 2
+# Time passes only while the program sleeps. The arguments are 2 unless
+# given.
+case_test_clock() { # start sets [argument...]
+    local start=$1 sets=$2
+    shift 2
+    FAKETIME="@$start" JOKEMSG_CLOCK="virtual $sets" JOKEMSG_CLOCK_LOG=clock.log \
+        timeout 60 wine "$build/tests/windows/jokemsg_test_clock.exe" "${@:-2}"
 }
 
 # --- Checks on the files a case left.
 
 # check_messages NAME FILE ARGUMENT...: the file holds the exact output of
 # a run with these arguments for some seed below 60000, with CR LF line
-# breaks.
+# breaks and the slash options Windows reads.
 check_messages() {
     local name=$1 file=$2
     shift 2
     # Comparing with CR LF line breaks, byte for byte, also checks that
     # every line ends so.
-    if ! "$predict" --crlf "$file" "$@" >"$file.seeds"; then
+    if ! "$predict" --crlf --slash-help "$file" "$@" >"$file.seeds"; then
         failed "$name: no seed below 60000 gives this output with CR LF:"
         od -c "$file" | head -20
         return 1
@@ -408,6 +411,15 @@ run_case nothing_65536 case_messages 65536 &
 run_case help_slash case_messages '/?' &
 run_case help_slash_then_count case_messages '/?' 3 &
 run_case help_dashes case_messages --help &
+# A clean run: on the test clock from a seed whose first values pick
+# left-out messages, and on the real clock.
+seed_34264='2026-12-21 12:34:34.264'
+run_case clean_test_clock case_test_clock "$seed_34264" '' --clean 3 &
+run_case clean_slash_test_clock case_test_clock "$seed_34264" '' /C 3 &
+run_case clean_5 case_messages --clean 5 &
+run_case clean_slash_C case_messages /C 5 &
+run_case clean_slash_c case_messages /c 5 &
+run_case clean_help case_messages /C '/?' &
 run_case version case_messages --version &
 # Near misses of the words that ask for help or the version: counts of 0.
 near_misses=(slash_h:/h dash_question:-? slash_question_x:/?x slash_HELP:/HELP
@@ -455,9 +467,15 @@ check_message_case spaces_sign_and_letters '  +2xyz'
 for name in nothing_0 nothing_minus_0 nothing_abc nothing_empty nothing_65536; do
     check_nothing_case $name
 done
-check_core_text_case help_slash "Usage: jokemsg [COUNT]" '/?'
-check_core_text_case help_slash_then_count "Usage: jokemsg [COUNT]" '/?' 3
-check_core_text_case help_dashes "Usage: jokemsg [COUNT]" --help
+check_core_text_case help_slash "Usage: jokemsg [--clean] [COUNT]" '/?'
+check_core_text_case help_slash_then_count "Usage: jokemsg [--clean] [COUNT]" '/?' 3
+check_core_text_case help_dashes "Usage: jokemsg [--clean] [COUNT]" --help
+check_core_text_case clean_test_clock "" --seed=34264 --clean 3
+check_core_text_case clean_slash_test_clock "" --seed=34264 /C 3
+for name in clean_5:--clean clean_slash_C:/C clean_slash_c:/c; do
+    check_message_case "${name%%:*}" "${name#*:}" 5
+done
+check_core_text_case clean_help "Usage: jokemsg [--clean] [COUNT]" /C '/?'
 check_core_text_case version "jokemsg $(project_version)" --version
 for near in "${near_misses[@]}"; do
     check_nothing_case "nothing_${near%%:*}"
