@@ -13,6 +13,7 @@ set -u
 jokemsg=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/common.sh"
+use_fake_clock "$jokemsg"
 for shell in tmux zsh fish run-parts; do
     command -v "$shell" >/dev/null || {
         echo "$shell is required"
