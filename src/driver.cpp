@@ -44,18 +44,6 @@ request read_request(const char *argument, bool slash_help)
     return request::count;
 }
 
-void wait_seconds(std::int16_t seconds)
-{
-    const std::int64_t target = read_clock().seconds + seconds;
-    std::int64_t reading = 0;
-    while (reading < target) {
-        reading = read_clock().seconds;
-        key_waiting();
-        if (reading < target)
-            sleep_until(target);
-    }
-}
-
 int driver_main(int argc, const char *const *argv)
 {
     seed_random(clock_seed());
