@@ -48,8 +48,8 @@ static int run_pause(int seconds)
     const clock_reading end = read_clock();
     std::printf("start %lld.%03u end %lld.%03u sleeps %d cpu_ms %lld\n",
                 static_cast<long long>(start.seconds), start.milliseconds,
-                static_cast<long long>(end.seconds), end.milliseconds,
-                sleeps, cpu_ms);
+                static_cast<long long>(end.seconds), end.milliseconds, sleeps,
+                cpu_ms);
     return 0;
 }
 
