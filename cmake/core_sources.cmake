@@ -8,7 +8,18 @@ set(JOKEMSG_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../src/driver.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/help_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../src/message_table.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../src/random_source.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/../src/random_source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../src/wait_seconds.cpp)
+set(JOKEMSG_CORE_DIR ${CMAKE_CURRENT_LIST_DIR}/../src)
+
+# The core as a static library, for a hosted build: the program's, and
+# the host-side tests' of the DOS build. It needs neither exceptions nor
+# RTTI, and leaving them out keeps the C++ runtime away.
+function(add_core_library)
+  add_library(jokemsg_core STATIC ${JOKEMSG_CORE_SOURCES})
+  target_include_directories(jokemsg_core PUBLIC ${JOKEMSG_CORE_DIR})
+  target_compile_options(jokemsg_core PRIVATE -fno-exceptions -fno-rtti)
+endfunction()
 
 # The version is set once, by project() in the top-level CMakeLists.txt;
 # the DOS and web builds, projects of their own, read it from there.

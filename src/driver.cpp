@@ -51,18 +51,6 @@ request read_request(const char *argument, bool slashes)
     return request::count;
 }
 
-void wait_seconds(std::int16_t seconds)
-{
-    const std::int64_t target = read_clock().seconds + seconds;
-    std::int64_t reading = 0;
-    while (reading < target) {
-        reading = read_clock().seconds;
-        key_waiting();
-        if (reading < target)
-            sleep_until(target);
-    }
-}
-
 // A left-out message costs one more value from the generator, not a
 // different mapping, so a clean run is as fixed by its seed as a plain one.
 static std::uint16_t draw_message(bool clean)

@@ -41,6 +41,9 @@
 #                     (full disk: filled up)
 #   --shell=LINE      the keys typed stay for the shell, which writes LINE
 #                     after the program ends
+#   --runs=FILE       adds a line to FILE for the run: the emulator and
+#                     how many times it ran (more than once after the
+#                     emulator's own crashes)
 #   --idle=HOW        how the pauses give the processor away, seen by
 #                     POLLS.COM, which runs the program: halt: DOS leaves
 #                     the request for the time slice unanswered, and the
@@ -64,6 +67,7 @@ shell_line=''
 waiting=''
 left=''
 idle=''
+runs=''
 for option; do
     case $option in
     --helpers=*) helpers=${option#*=} ;;
@@ -80,6 +84,7 @@ for option; do
     --waiting=*) waiting=${option#*=} ;;
     --left=*) left=${option#*=} ;;
     --idle=halt | --idle=slice) idle=${option#*=} ;;
+    --runs=*) runs=${option#*=} ;;
     *)
         echo "run_in_dosbox.sh: unknown option $option" >&2
         exit 2
@@ -274,6 +279,8 @@ for ((try = 1; ; try++)); do
     echo "emulator crashed (try $try of $tries), running it again:" \
         "$(head -n 1 "$work/node.log")"
 done
+# One short line, written at once: the runs of the cases share the file.
+[[ -z $runs ]] || echo "$emulator $try" >>"$runs"
 ((status == 4)) && fail "the emulator crashed $tries times"
 if ((status == 3)); then
     # DOSBox 0.74 shows its screen to no one; what SCREEN.TXT holds is

@@ -1,33 +1,34 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// Lighthouse on the page served on 127.0.0.1, in Debian's Chromium, on
-// the mobile and the desktop presets: accessibility, best practices and
-// SEO must be 100, performance on the mobile preset 95. The reports are
-// left in OUT_DIR.
-// Usage: node lighthouse.mjs SITE_DIR OUT_DIR
+// Lighthouse on the page served on 127.0.0.1, in Debian's Chromium, on the
+// mobile and the desktop presets: accessibility, best practices and SEO
+// must be 100. Those audits look at what the page is, not how fast a
+// machine shows it; the performance score, a measurement, is
+// bench/lighthouse.mjs's. The reports are left beside the screenshots.
 import {execFile} from 'node:child_process';
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 import path from 'node:path';
 import {promisify} from 'node:util';
 
-import {attempt, check, finish_tally} from './check.mjs';
-import {serve} from './serve.mjs';
+import {attempt, check} from './check.mjs';
 
-const [site, out] = process.argv.slice(2).map(arg => path.resolve(arg));
 const require = createRequire(import.meta.url);
 
+// Runs Lighthouse on the page at base for the categories given, leaves its
+// report in out, and returns it with each category's score out of 100.
 // Server-side audits (compression, cache lifetime) weigh nothing in the
 // scores: the host chooses them, not the page. robots.txt is the host's
 // too, and Lighthouse fetches it from inside the page, where the page's
 // CSP (connect-src falls back to 'none') forbids it: the audit is left
 // out rather than the CSP loosened for it.
-async function lighthouse(base, preset) {
+export async function lighthouse_scores(base, preset, categories, out) {
+    const report_path = path.join(out, `lighthouse-${preset}.json`);
     const flags = [
         require.resolve('lighthouse/cli/index.js'), base + 'index.html',
-        '--only-categories=performance,accessibility,best-practices,seo',
-        '--output=json', `--output-path=${path.join(out, `lighthouse-${preset}.json`)}`,
+        `--only-categories=${categories.join(',')}`,
+        '--output=json', `--output-path=${report_path}`,
         '--quiet', '--skip-audits=robots-txt',
         `--chrome-flags=--headless=new --disable-gpu${process.getuid() === 0 ? ' --no-sandbox' : ''}`,
         ...(preset === 'desktop' ? ['--preset=desktop'] : []),
@@ -36,51 +37,43 @@ async function lighthouse(base, preset) {
         env: {...process.env, CHROME_PATH: '/usr/bin/chromium'}, timeout: 120000,
     });
     // A tab that crashes under a busy machine's load is the browser's
-    // failure, not the page's: once more.
+    // failure, not the page's, and the browser says so: once more, and
+    // the log says it.
     await run().catch(error => {
         if (!/TARGET_CRASHED/.test(String(error)))
             throw error;
-        console.log(`lighthouse ${preset}: the tab crashed, once more`);
+        console.log(`lighthouse ${preset}: the tab crashed (TARGET_CRASHED), once more`);
         return run();
     });
-    const report = JSON.parse(fs.readFileSync(path.join(out, `lighthouse-${preset}.json`), 'utf8'));
+    const report = JSON.parse(fs.readFileSync(report_path, 'utf8'));
     const scores = Object.fromEntries(Object.entries(report.categories).map(
         ([name, category]) => [name, Math.round(category.score * 100)]));
-    console.log(`lighthouse ${preset}: ${JSON.stringify(scores)}`);
-    const failed = Object.values(report.audits).filter(
+    return {report, scores};
+}
+
+// The audits that counted and fell short, which tell why a score is not
+// 100.
+function below_full_marks(report) {
+    return Object.values(report.audits).filter(
         audit => audit.score !== null && audit.score < 1 && audit.scoreDisplayMode !== 'informative' &&
             audit.scoreDisplayMode !== 'notApplicable' && audit.scoreDisplayMode !== 'manual')
         .map(audit => audit.id);
-    if (failed.length > 0)
-        console.log(`lighthouse ${preset}: audits below full marks: ${failed.join(', ')}`);
-    return scores;
 }
 
-// Performance is a measurement, and the other work of a busy 2-core
-// machine lands in it as blocking time; Lighthouse's own advice is to take
-// more than one run. The mobile preset runs up to three times, until one
-// scores 95; each score is printed.
-const TRIES = 3;
-fs.mkdirSync(out, {recursive: true});
-const host = await serve(site);
-try {
+const AUDITS = ['accessibility', 'best-practices', 'seo'];
+
+// A part of run_tests.mjs, whose launch is the host serving the site:
+// Lighthouse starts a Chromium of its own for each preset.
+export async function run_lighthouse(host, {screenshots}) {
     for (const preset of ['mobile', 'desktop']) {
         await attempt(`lighthouse ${preset}`, async () => {
-            let scores = await lighthouse(host.base, preset);
-            for (const category of ['accessibility', 'best-practices', 'seo'])
+            const {report, scores} = await lighthouse_scores(host.base, preset, AUDITS, screenshots);
+            console.log(`lighthouse ${preset}: ${JSON.stringify(scores)}`);
+            const failed = below_full_marks(report);
+            if (failed.length > 0)
+                console.log(`lighthouse ${preset}: audits below full marks: ${failed.join(', ')}`);
+            for (const category of AUDITS)
                 check(`lighthouse ${preset}: ${category} ${scores[category]}`, 100, scores[category]);
-            if (preset !== 'mobile')
-                return;
-            const performance = [scores.performance];
-            while (scores.performance < 95 && performance.length < TRIES) {
-                scores = await lighthouse(host.base, preset);
-                performance.push(scores.performance);
-            }
-            check(`lighthouse ${preset}: performance ${performance.join(', ')}: one >= 95`, true,
-                  scores.performance >= 95);
         });
     }
-} finally {
-    await host.close();
 }
-finish_tally('lighthouse');

@@ -1,13 +1,14 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// Stands in for the core under the Windows platform file, whose entry point
-// calls driver_main. Each command exercises one platform function and prints
-// what it returned:
+// Stands in for the driver under the Windows platform file, whose entry
+// point calls driver_main. Each command exercises the platform and prints
+// what it saw:
 //   key        whether a key is waiting: 1 or 0
 //   clock      the clock reading as seconds.milliseconds
-//   pause N    a pause of N seconds done as wait_seconds does it, with the
-//              readings at both ends, the sleeps taken and the CPU time
+//   pause N    the core's pause of N seconds (wait_seconds), with the
+//              readings before and after it, the platform's sleeps during
+//              it and the CPU time it took
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -29,25 +30,26 @@ static long long cpu_milliseconds()
     return (ticks(kernel) + ticks(user)) / 10000;
 }
 
+static int sleeps = 0;
+
+// The platform file's Sleep (platform_counting_sleeps.cpp).
+void counted_sleep(DWORD milliseconds)
+{
+    ++sleeps;
+    Sleep(milliseconds);
+}
+
 static int run_pause(int seconds)
 {
     const clock_reading start = read_clock();
-    const std::int64_t target = start.seconds + seconds;
     const long long cpu_before = cpu_milliseconds();
-    clock_reading reading{0, 0};
-    int sleeps = 0;
-    while (reading.seconds < target) {
-        reading = read_clock();
-        key_waiting();
-        if (reading.seconds < target) {
-            sleep_until(target);
-            ++sleeps;
-        }
-    }
+    wait_seconds(static_cast<std::int16_t>(seconds));
+    const long long cpu_ms = cpu_milliseconds() - cpu_before;
+    const clock_reading end = read_clock();
     std::printf("start %lld.%03u end %lld.%03u sleeps %d cpu_ms %lld\n",
                 static_cast<long long>(start.seconds), start.milliseconds,
-                static_cast<long long>(reading.seconds), reading.milliseconds,
-                sleeps, cpu_milliseconds() - cpu_before);
+                static_cast<long long>(end.seconds), end.milliseconds, sleeps,
+                cpu_ms);
     return 0;
 }
 

@@ -74,11 +74,13 @@ on_terminal() {
 # run_case NAME FUNCTION [ARGUMENT...]: runs a case in a directory of its
 # own, with its output in "out", errors in "err", exit status in "rc" and
 # the time taken in "seconds". Wine fails to start a program about once in
-# 300 runs, saying "wine client error"; then the case runs once more.
+# 300 runs, and says so in its own words: "wine client error:", the
+# thread's number and ": ". Then, and only then, the case runs once more,
+# before anything of it is checked; the list "again" notes it.
 run_case() {
-    local name=$1 dir=$work/cases/$1 start
+    local name=$1 dir=$work/cases/$1 start try
     shift
-    for _ in 1 2; do
+    for try in 1 2; do
         rm -rf "$dir"
         mkdir -p "$dir"
         start=$EPOCHREALTIME
@@ -87,9 +89,12 @@ run_case() {
         echo $? >"$dir/rc"
         echo "$start $EPOCHREALTIME" |
             awk '{ printf "%.3f\n", $2 - $1 }' >"$dir/seconds"
-        grep -qs 'wine client error' "$dir"/err "$dir"/out \
+        grep -qsE 'wine client error:[0-9a-f]+: ' "$dir"/err \
             "$dir"/terminal.log || return 0
-        echo "$name: wine client error, running it again"
+        ((try == 2)) && return 0
+        echo "$name: $(grep -hsE -m 1 'wine client error:' "$dir"/err \
+            "$dir"/terminal.log), running it again"
+        echo "$name" >>"$work/again"
     done
 }
 
@@ -525,4 +530,6 @@ while read -r row; do
     check_test_clock_case "$row"
 done <<<"$clock_cases"
 
+echo "wine: $(find "$c" -mindepth 1 -maxdepth 1 -type d | wc -l) cases," \
+    "$(cat "$work/again" 2>/dev/null | wc -l) run again after a wine client error"
 summary "Windows"
