@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
+# What static linking changes, on a static program as the release ships it:
+# it has no interpreter and no shared library; it reads no file of the
+# system, traced call by call (strace natively, qemu-user's own -strace
+# under an emulator, where qemu's -L would quietly lend it the host's
+# files); natively, it runs in a chroot holding nothing but itself. The
+# test clock is preloaded and cannot reach a static program, so its output
+# is checked on the real clock: a run of two is the core's for one of the
+# seeds its start allows, and its pause sleeps and ends on time. A full
+# device and --version complete it. The runs go side by side.
+# Usage: static_test.sh [EMULATOR] PATH-TO-JOKEMSG
+# JOKEMSG_EXPECTED and JOKEMSG_PREDICT are the native helpers that print
+# the core's texts and find the seeds of an output; JOKEMSG_VERSION is the
+# project's version.
+set -u
+jokemsg=("$@")
+program=${jokemsg[-1]}
+emulator=("${jokemsg[@]:0:${#jokemsg[@]}-1}")
+
+source "$(dirname "$0")/common.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+expected=${JOKEMSG_EXPECTED:?jokemsg_expected is needed}
+predict=${JOKEMSG_PREDICT:?jokemsg_predict is needed}
+
+# A static PIE keeps a dynamic section, for relocating itself, but no
+# library in it.
+check "no interpreter" "" "$(readelf -lW "$program" | grep -i 'interp')"
+check "no shared library" "" "$(readelf -dW "$program" | grep '(NEEDED)')"
+check "stripped" "" "$(readelf -SW "$program" | grep -F '.symtab')"
+
+# Calls that name a file. glibc's start-up reads the link /proc/self/exe
+# (and may fail to, in the chroot); that is the one allowed.
+file_calls='^(open|openat|openat2|creat|stat|stat64|lstat|lstat64|newfstatat|fstatat64|statx|access|faccessat|faccessat2|readlink|readlinkat|execve|execveat|uselib|name_to_handle_at)$'
+
+# run NAME HOW ARGUMENT...: runs the program into NAME's files, HOW being
+# plain, traced or chroot; a run of two records the real clock before it,
+# at its first message and at its end.
+run() {
+    local name=$1 how=$2 command
+    shift 2
+    case $how in
+    plain) command=("${jokemsg[@]}") ;;
+    traced) if [ ${#emulator[@]} -gt 0 ]; then
+        command=("${emulator[@]}" -D "$work/$name.trace" -strace "$program")
+    else
+        command=(strace -f -qq -o "$work/$name.trace" "$program")
+    fi ;;
+    chroot) command=(chroot "$work/root" /jokemsg) ;;
+    esac
+    local TIMEFORMAT='%U %S'
+    echo "$EPOCHREALTIME" >"$work/$name.before"
+    { time timeout 60 "${command[@]}" "$@" 2>"$work/$name.err"; } 2>"$work/$name.cpu" | {
+        local blank text
+        IFS= read -r blank && IFS= read -r text && echo "$EPOCHREALTIME" >"$work/$name.first"
+        printf '%s\n%s\n' "$blank" "$text" >"$work/$name.out"
+        cat >>"$work/$name.out"
+        echo "$EPOCHREALTIME" >"$work/$name.end"
+    }
+    echo "${PIPESTATUS[0]}" >"$work/$name.status"
+}
+
+# The output is the core's for a seed the clock gave between the start
+# and the first message (seconds within the minute, and milliseconds);
+# that seed's pause ended no sooner than its whole second, and soon after.
+check_two() { # name
+    local name=$1
+    check "$name: status" 0 "$(cat "$work/$name.status")"
+    check "$name: stderr" "" "$(cat "$work/$name.err")"
+    "$predict" "$work/$name.out" 2 >"$work/$name.seeds"
+    local found
+    found=$(awk -v before="$(cat "$work/$name.before")" \
+        -v first="$(cat "$work/$name.first" 2>/dev/null)" -v end="$(cat "$work/$name.end")" '
+        {
+            start = int(before * 1000)
+            seed = start + (($1 - start % 60000) % 60000 + 60000) % 60000
+            if (first != "" && seed <= first * 1000 && end >= int(seed / 1000) + $2 &&
+                end <= first + $2 + 0.5) {
+                printf "seed %d, pause %d s, ended %.3f s after the first message\n", $1, $2, end - first
+                exit
+            }
+        }' "$work/$name.seeds")
+    check "$name: a seed of its start, its pause on time" yes "$([ -n "$found" ] && echo yes)"
+    [ -z "$found" ] || echo "ok: $name: $found"
+    local user system start_user start_system
+    read -r user system <"$work/$name.cpu"
+    read -r start_user start_system <"$work/start.cpu"
+    check_no_busy_wait "$name" "$user" "$system" "$start_user" "$start_system"
+}
+
+check_trace() { # name
+    local first=1
+    # Natively, the first call is the tracer's own start of the program.
+    [ ${#emulator[@]} -gt 0 ] || first=2
+    check "$1: no file of the system" "" "$(tail -n "+$first" "$work/$1.trace" |
+        awk -v calls="$file_calls" '
+            { call = $2; sub(/\(.*/, "", call) }
+            call ~ calls && !(call ~ /^readlink/ && $0 ~ /"\/proc\/self\/exe"/)')"
+}
+
+{
+    TIMEFORMAT='%U %S'
+    time "${jokemsg[@]}" 0
+} 2>"$work/start.cpu"
+runs=(two traced)
+run two plain 2 &
+run traced traced 2 &
+if [ ${#emulator[@]} -eq 0 ]; then
+    mkdir "$work/root"
+    cp "$program" "$work/root/jokemsg"
+    runs+=(chroot)
+    run chroot chroot 2 &
+    chroot "$work/root" /jokemsg --version >"$work/chroot-version.out"
+    check "chroot --version" "$("$expected" --version)" "$(cat "$work/chroot-version.out")"
+fi
+
+"${jokemsg[@]}" 3 >/dev/full 2>"$work/full.err"
+check "/dev/full: status" 1 "$?"
+check "/dev/full: stderr" "jokemsg: write error: No space left on device" "$(cat "$work/full.err")"
+check "/dev/full: one line" 1 "$(wc -l <"$work/full.err")"
+
+"${jokemsg[@]}" --version >"$work/version.out" 2>"$work/version.err"
+check "--version: status" 0 "$?"
+check "--version: the core's text" "$("$expected" --version)" "$(cat "$work/version.out")"
+check "--version: the project's version" "jokemsg ${JOKEMSG_VERSION:?}" "$(head -n 1 "$work/version.out")"
+
+wait
+for name in "${runs[@]}"; do check_two "$name"; done
+check_trace traced
+
+summary "static $(basename "$(dirname "$program")")"
