@@ -65,21 +65,32 @@ run() {
 
 # The output is the core's for a seed the clock gave between the start
 # and the first message (seconds within the minute, and milliseconds);
-# that seed's pause ended no sooner than its whole second, and soon after.
+# that seed's pause ended at a whole second, no sooner than the seed's
+# second and that many seconds, and soon after the pause's own first
+# reading, which follows the first message. Under qemu, the trace shows
+# the seed's clock reading itself, which settles between the seeds 11 ms
+# apart that often print the same two messages but pause differently.
 check_two() { # name
-    local name=$1
+    local name=$1 reading=
     check "$name: status" 0 "$(cat "$work/$name.status")"
     check "$name: stderr" "" "$(cat "$work/$name.err")"
     "$predict" "$work/$name.out" 2 >"$work/$name.seeds"
+    [ -s "$work/$name.trace" ] && reading=$(sed -n \
+        's/.*clock_gettime[0-9]*(CLOCK_REALTIME,.*tv_sec = \([0-9]*\),tv_nsec = \([0-9]*\).*/\1.\2/p' \
+        "$work/$name.trace" | head -n 1)
     local found
-    found=$(awk -v before="$(cat "$work/$name.before")" \
+    found=$(awk -v before="$(cat "$work/$name.before")" -v reading="$reading" \
         -v first="$(cat "$work/$name.first" 2>/dev/null)" -v end="$(cat "$work/$name.end")" '
+        BEGIN {
+            low = int(before * 1000); high = first * 1000
+            if (reading != "") low = high = int(reading * 1000)
+        }
         {
-            start = int(before * 1000)
-            seed = start + (($1 - start % 60000) % 60000 + 60000) % 60000
-            if (first != "" && seed <= first * 1000 && end >= int(seed / 1000) + $2 &&
-                end <= first + $2 + 0.5) {
-                printf "seed %d, pause %d s, ended %.3f s after the first message\n", $1, $2, end - first
+            seed = low + (($1 - low % 60000) % 60000 + 60000) % 60000
+            if (first != "" && seed <= high && end >= int(seed / 1000) + $2 &&
+                end <= int(first + 0.05) + $2 + 0.5) {
+                printf "seed %d%s, pause %d s, ended %.3f s after the first message\n",
+                    $1, reading != "" ? " (traced)" : "", $2, end - first
                 exit
             }
         }' "$work/$name.seeds")
