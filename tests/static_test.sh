@@ -11,14 +11,22 @@
 # is checked on the real clock: a run of two is the core's for one of the
 # seeds its start allows, and its pause sleeps and ends on time. A full
 # device and --version complete it. The runs go side by side.
-# Usage: static_test.sh [EMULATOR] PATH-TO-JOKEMSG
+# Usage: static_test.sh ARCH PATH-TO-JOKEMSG, ARCH the release's name for
+# the processor (x86_64, armhf, ...): x86-64 and i686 run natively, the
+# others under the qemu-user named after their processor.
 # JOKEMSG_EXPECTED and JOKEMSG_PREDICT are the native helpers that print
 # the core's texts and find the seeds of an output; JOKEMSG_VERSION is the
 # project's version.
 set -u
-jokemsg=("$@")
-program=${jokemsg[-1]}
-emulator=("${jokemsg[@]:0:${#jokemsg[@]}-1}")
+arch=$1
+program=$2
+emulator=()
+case $arch in
+x86_64 | i686) ;;
+arm*) emulator=(qemu-arm) ;;
+*) emulator=("qemu-$arch") ;;
+esac
+jokemsg=("${emulator[@]}" "$program")
 
 source "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
@@ -142,4 +150,4 @@ wait
 for name in "${runs[@]}"; do check_two "$name"; done
 check_trace traced
 
-summary "static $(basename "$(dirname "$program")")"
+summary "static $arch"
