@@ -55,7 +55,7 @@ run() {
     traced) if [ ${#emulator[@]} -gt 0 ]; then
         command=("${emulator[@]}" -D "$work/$name.trace" -strace "$program")
     else
-        command=(strace -f -qq -o "$work/$name.trace" "$program")
+        command=(strace -f -qq -ttt -o "$work/$name.trace" "$program")
     fi ;;
     chroot) command=(chroot "$work/root" /jokemsg) ;;
     esac
@@ -71,36 +71,62 @@ run() {
     echo "${PIPESTATUS[0]}" >"$work/$name.status"
 }
 
+# From the trace of a run of two: the seed's clock reading in
+# milliseconds, the second of the pause's own first reading (as a range:
+# natively the clock is read without a system call, so only the times of
+# the first message's write and of the sleep bound it) and the second the
+# pause sleeps to.
+trace_clock() { # trace
+    awk '
+        function after(key, line) { line = $0; sub(".*" key, "", line); return line + 0 }
+        / clock_gettime[0-9]*\(CLOCK_REALTIME,.*tv_sec = / {
+            readings[++n] = after("tv_sec = ") * 1000 + int(after("tv_nsec = ") / 1000000)
+        }
+        / write\(1, / && !written { written = $2 }
+        # The first time in the call is its target; 32-bit qemu also shows
+        # a second one, for the time left, even though none is written.
+        / clock_nanosleep(_time64)?\(/ && !target {
+            target = $0; sub(/^[^{]*\{tv_sec ?= ?/, "", target); target += 0; called = $2
+        }
+        END {
+            if (n >= 2) printf "%.0f %.0f %.0f %.0f\n", readings[1], int(readings[2] / 1000),
+                int(readings[2] / 1000), target
+            else printf "- %.0f %.0f %.0f\n", int(written), int(called), target
+        }' "$1"
+}
+
 # The output is the core's for a seed the clock gave between the start
 # and the first message (seconds within the minute, and milliseconds);
-# that seed's pause ended at a whole second, no sooner than the seed's
-# second and that many seconds, and soon after the pause's own first
-# reading, which follows the first message. Under qemu, the trace shows
-# the seed's clock reading itself, which settles between the seeds 11 ms
-# apart that often print the same two messages but pause differently.
+# under qemu, the trace's clock reading is the seed itself, which settles
+# between the seeds 11 ms apart that often print the same two messages but
+# pause differently. The pause ends no sooner than the seed's second and
+# that many seconds, and soon after: traced, at its first reading's second
+# and that many seconds, to which it sleeps; untraced, within that many
+# seconds of the first message.
 check_two() { # name
-    local name=$1 reading=
+    local name=$1 reading=- low_second=- high_second=- target=-
     check "$name: status" 0 "$(cat "$work/$name.status")"
     check "$name: stderr" "" "$(cat "$work/$name.err")"
     "$predict" "$work/$name.out" 2 >"$work/$name.seeds"
-    [ -s "$work/$name.trace" ] && reading=$(sed -n \
-        's/.*clock_gettime[0-9]*(CLOCK_REALTIME,.*tv_sec = \([0-9]*\),tv_nsec = \([0-9]*\).*/\1.\2/p' \
-        "$work/$name.trace" | head -n 1)
+    [ ! -s "$work/$name.trace" ] ||
+        read -r reading low_second high_second target < <(trace_clock "$work/$name.trace")
     local found
     found=$(awk -v before="$(cat "$work/$name.before")" -v reading="$reading" \
-        -v first="$(cat "$work/$name.first" 2>/dev/null)" -v end="$(cat "$work/$name.end")" '
+        -v first="$(cat "$work/$name.first" 2>/dev/null)" -v end="$(cat "$work/$name.end")" \
+        -v low_second="$low_second" -v high_second="$high_second" -v target="$target" '
         BEGIN {
             low = int(before * 1000); high = first * 1000
-            if (reading != "") low = high = int(reading * 1000)
+            if (reading != "-") low = high = reading
         }
         {
             seed = low + (($1 - low % 60000) % 60000 + 60000) % 60000
-            if (first != "" && seed <= high && end >= int(seed / 1000) + $2 &&
-                end <= int(first + 0.05) + $2 + 0.5) {
-                printf "seed %d%s, pause %d s, ended %.3f s after the first message\n",
-                    $1, reading != "" ? " (traced)" : "", $2, end - first
-                exit
-            }
+            if (first == "" || seed > high || end < int(seed / 1000) + $2) next
+            if (target == "-" && end > first + $2 + 0.5) next
+            if (target != "-" && (target - $2 < low_second || target - $2 > high_second ||
+                end < target || end > target + 0.5)) next
+            printf "seed %d%s, pause %d s, ended %.3f s after the first message\n",
+                $1, reading != "-" ? " (traced)" : "", $2, end - first
+            exit
         }' "$work/$name.seeds")
     check "$name: a seed of its start, its pause on time" yes "$([ -n "$found" ] && echo yes)"
     [ -z "$found" ] || echo "ok: $name: $found"
@@ -116,7 +142,7 @@ check_trace() { # name
     [ ${#emulator[@]} -gt 0 ] || first=2
     check "$1: no file of the system" "" "$(tail -n "+$first" "$work/$1.trace" |
         awk -v calls="$file_calls" '
-            { call = $2; sub(/\(.*/, "", call) }
+            { call = $0; sub(/^[0-9]+ +([0-9]+\.[0-9]+ +)?/, "", call); sub(/\(.*/, "", call) }
             call ~ calls && !(call ~ /^readlink/ && $0 ~ /"\/proc\/self\/exe"/)')"
 }
 
