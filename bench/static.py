@@ -33,8 +33,9 @@ def main():
         programs.append(("dynamic", dynamic))
     for kind, program in programs:
         ours = instructions([program, "1"])
+        goal = " (goal < 0.5)" if kind == "static" else ""
         print(f"start-up instructions, {kind} {program}: {ours}, /bin/true {true_count}, "
-              f"ratio {ours / true_count:.3f} (goal for the static one < 0.5)")
+              f"ratio {ours / true_count:.3f}{goal}")
         print(f"peak memory, {kind} {program}: {peak_kib([program, '1'])} KiB, "
               f"/bin/true {true_kib} KiB")
     for arch in sorted(os.listdir(folder)):

@@ -3,7 +3,8 @@
 
 # Sourced by the shell tests: check NAME EXPECTED ACTUAL counts a pass or
 # prints both sides of a failure; summary LABEL ends the test with them;
-# at TIME COMMAND... runs a command on a fake clock.
+# at TIME COMMAND... runs a command on a fake clock; readme_commands
+# HEADING gives the README's commands under a heading.
 passes=0
 failures=0
 
@@ -37,6 +38,16 @@ check_no_busy_wait() { # name user-seconds system-seconds [start-user start-syst
     check "$1: no busy wait (cpu $2+$3 s, ${4:-0}+${5:-0} s of it to start)" yes \
         "$(awk -v u="$2" -v s="$3" -v u0="${4:-0}" -v s0="${5:-0}" \
             'BEGIN { print (u + s - u0 - s0 < 0.5) ? "yes" : "no" }')"
+}
+
+# The indented block of commands that follows the heading in the README,
+# up to the next line that is neither indented nor empty.
+readme_commands() { # heading
+    awk -v heading="$1" '
+        $0 == heading { inside = 1; next }
+        inside && /^#/ { exit }
+        inside && /^    / { sub(/^    /, ""); print; found = 1; next }
+        inside && found && $0 != "" { exit }' "$(dirname "${BASH_SOURCE[0]}")/../README.md"
 }
 
 summary() {
