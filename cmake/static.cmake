@@ -11,6 +11,16 @@
 # last of -static-pie and -no-pie wins. So the link option CMake gives a
 # position-independent program is replaced, not added to; with no tests,
 # the program is this build's only one.
+if(BUILD_TESTING)
+  message(FATAL_ERROR "A static program cannot take the test clock, which "
+                      "is preloaded: configure it with -DBUILD_TESTING=OFF")
+endif()
+# Debian's policy wants its packages linked against the shared C library.
+if(JOKEMSG_DEBIAN_LAYOUT)
+  message(FATAL_ERROR "The Debian packages are linked dynamically: "
+                      "JOKEMSG_STATIC and JOKEMSG_DEBIAN_LAYOUT exclude each other")
+endif()
+
 execute_process(
   COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=rcrt1.o
   OUTPUT_VARIABLE jokemsg_rcrt1 OUTPUT_STRIP_TRAILING_WHITESPACE)
