@@ -5,7 +5,8 @@
 # counts a pass or prints both sides of a failure; passed TEXT and failed
 # TEXT count one that a test judged itself, printing TEXT as "ok" or
 # "FAIL"; summary LABEL ends the test with the counts. After
-# use_fake_clock, at TIME COMMAND... runs a command on a fake clock.
+# use_fake_clock, at TIME COMMAND... runs a command on a fake clock;
+# readme_commands HEADING gives the README's commands under a heading.
 passes=0
 failures=0
 
@@ -49,6 +50,16 @@ check_no_busy_wait() { # name user-seconds system-seconds [start-user start-syst
     check "$1: no busy wait (cpu $2+$3 s, ${4:-0}+${5:-0} s of it to start)" yes \
         "$(awk -v u="$2" -v s="$3" -v u0="${4:-0}" -v s0="${5:-0}" \
             'BEGIN { print (u + s - u0 - s0 < 0.5) ? "yes" : "no" }')"
+}
+
+# The indented block of commands that follows the heading in the README,
+# up to the next line that is neither indented nor empty.
+readme_commands() { # heading
+    awk -v heading="$1" '
+        $0 == heading { inside = 1; next }
+        inside && /^#/ { exit }
+        inside && /^    / { sub(/^    /, ""); print; found = 1; next }
+        inside && found && $0 != "" { exit }' "$(dirname "${BASH_SOURCE[0]}")/../README.md"
 }
 
 summary() {

@@ -18,16 +18,6 @@ version=$(project_version) || exit 1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-readme.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# The indented block of commands that follows the heading, up to the next
-# line that is neither indented nor empty.
-readme_commands() { # heading
-    awk -v heading="$1" '
-        $0 == heading { inside = 1; next }
-        inside && /^#/ { exit }
-        inside && /^    / { sub(/^    /, ""); print; found = 1; next }
-        inside && found && $0 != "" { exit }' "$root/README.md"
-}
-
 # The sources as a user has them: every file of the work tree that git
 # knows of or would add, none of its build folders.
 fresh_copy() { # folder

@@ -8,7 +8,8 @@
 # it. Archive members are root's (uid and gid 0), dated at COMMIT's time
 # and 0755 if they are folders or programs, 0644 otherwise; the source
 # tarball has the commit's files with the commit's modes instead, and the
-# npm package the owner and time npm gives every package. Zip
+# npm package the owner and time npm gives every package; the static
+# programs' tarballs each hold one folder, named after the tarball. Zip
 # entries have no extra field and no comment, are made by MS-DOS (the DOS
 # package) or Unix, and carry only the attributes that follow from that;
 # gzip headers have no file name and no time but the commit's. Prints one
@@ -85,6 +86,16 @@ check_tar() { # tar label programs [owner [date]]
         esac
         [ "$mode" = "$want" ] || fail "$2: $name is $mode, not $want"
     done < <(list_tar "$1")
+}
+
+# A tarball for users unpacks into one folder named after it, which comes
+# first, so that unpacking it anywhere leaves nothing else behind.
+check_folder() { # tar label
+    local folder=${2%.tar.gz}/ name
+    [ "$(tar -tf "$1" | head -n 1)" = "$folder" ] || fail "$2: its first member is not $folder"
+    while read -r name; do
+        [[ $name == "$folder"* ]] || fail "$2: $name is outside $folder"
+    done < <(tar -tf "$1")
 }
 
 # The commit's files with its modes, and the folders they are in.
@@ -224,6 +235,11 @@ while read -r _ file; do
         # names, and one fixed time of its own.
         check_gzip "$dist/$file" "$file"
         check_tar "$dist/$file" "$file" "by content" "0/0 0/0" "1985-10-26 08:15:00"
+        ;;
+    "jokemsg-$version-linux-"*.tar.gz)
+        check_gzip "$dist/$file" "$file"
+        check_tar "$dist/$file" "$file" "by content"
+        check_folder "$dist/$file" "$file"
         ;;
     *.tar.gz | *.tgz)
         check_gzip "$dist/$file" "$file"

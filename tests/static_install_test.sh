@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
+# Runs the README's "Any Linux distribution" commands as they are written
+# there, in a folder holding SHA256SUMS and the tarball they name, both
+# from a release, with a fresh home and a plain environment: the download
+# checks out, and the program they install runs from ~/.local/bin.
+# Usage: tests/static_install_test.sh DIST
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/common.sh"
+dist=$1
+work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-static-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+commands=$(readme_commands "### Any Linux distribution")
+tarball=$(grep -o -m 1 'jokemsg-[0-9.]*-linux-[a-z0-9_]*\.tar\.gz' <<<"$commands")
+check "README: the commands name a tarball of the release" yes \
+    "$([ -n "$tarball" ] && [ -f "$dist/$tarball" ] && echo yes || echo no)"
+mkdir "$work/download" "$work/home"
+cp "$dist/SHA256SUMS" "$work/download/"
+[ -z "$tarball" ] || cp "$dist/$tarball" "$work/download/"
+
+env -i HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    bash -c 'set -e; cd "$0"; eval "$1"' "$work/download" "$commands" >"$work/log" 2>&1
+check "the commands: status" 0 "$?"
+check "the commands: the download checked" "$tarball: OK" "$(grep -F ': OK' "$work/log")"
+program=$work/home/.local/bin/jokemsg
+check "installed as a program" -rwxr-xr-x "$(stat -c %A "$program" 2>/dev/null)"
+check "the installed program's version" \
+    "jokemsg $(sed -n 's/^project(jokemsg VERSION \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")" \
+    "$("$program" --version 2>&1 | head -n 1)"
+
+[ "$failures" -eq 0 ] || cat "$work/log"
+summary "README: any Linux distribution"
