@@ -52,6 +52,8 @@ if(BUILD_TESTING)
     add_test(NAME manual_page_lint
       COMMAND ${GROFF_EXECUTABLE} -ww -z -man ${jokemsg_manual_page})
     set_tests_properties(manual_page_lint PROPERTIES FAIL_REGULAR_EXPRESSION ".")
+  else()
+    jokemsg_missing_test_tools("the manual page's test" groff)
   endif()
 endif()
 
