@@ -19,7 +19,21 @@
 #                            core prints, for a stage's tests to compare with
 #   page_packages            the Debian packages the page's build needs
 #   node_packages            Node.js and npm, npm only where there is none
+#   static_arches            the processors of the release's static Linux
+#                            programs, by their files' names (x86_64, armhf...)
+#   static_debian_arch[ARCH] the Debian architecture whose compiler builds one
+#   static_packages          those compilers
 #   release_packages         every Debian package scripts/release installs
+#   oldest_linux PROGRAM     the oldest Linux a static program's ELF note
+#                            names, as the README gives it (3.2, not 3.2.0)
+#
+#   in_background NAME COMMAND...
+#                            runs a command on its own, reading nothing, its
+#                            output into NAME.log in the folder $logs, which
+#                            the script sets
+#   ended NAME [quiet]       waits for it and shows its log (quiet: only if it
+#                            failed); returns its status, said if not 0
+#   finish NAME [quiet]      the same, but ends the script if it failed
 #
 # It sets no shell options: each script keeps its own.
 
@@ -79,8 +93,50 @@ page_packages=(cmake clang lld binaryen)
 # conflict with.
 node_packages=(nodejs)
 command -v npm >/dev/null || node_packages+=(npm)
+
+# The static programs' names tell apart what uname -m cannot (armhf from
+# armel, the MIPS pairs), so each maps to a Debian architecture, whose
+# cross compiler builds it (cmake/linux-cross.cmake); x86_64 is built
+# natively. The compilers are g++-TRIPLET, TRIPLET being the
+# architecture's DEB_HOST_GNU_TYPE, named here rather than asked of
+# dpkg-architecture, which may not be installed yet.
+static_arches=(x86_64 i686 aarch64 armhf armel ppc64le s390x riscv64 mips64el mipsel)
+declare -gA static_debian_arch=([x86_64]=amd64 [i686]=i386 [aarch64]=arm64 [armhf]=armhf
+    [armel]=armel [ppc64le]=ppc64el [s390x]=s390x [riscv64]=riscv64
+    [mips64el]=mips64el [mipsel]=mipsel)
+static_packages=(g++ g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
+    g++-arm-linux-gnueabi g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
+    g++-riscv64-linux-gnu g++-mips64el-linux-gnuabi64 g++-mipsel-linux-gnu)
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
-release_packages=(g++ make dpkg-dev g++-mingw-w64-x86-64 zip gzip
-    "${page_packages[@]}" "${node_packages[@]}"
-    g++-aarch64-linux-gnu g++-arm-linux-gnueabihf)
+# The Arm packages' compilers are among the static programs'.
+release_packages=(make dpkg-dev g++-mingw-w64-x86-64 zip gzip
+    "${page_packages[@]}" "${node_packages[@]}" "${static_packages[@]}")
+
+oldest_linux() { # program
+    local version
+    version=$(readelf -n "$1" | sed -n 's/.*OS: Linux, ABI: \([0-9.]*\)$/\1/p')
+    [ -n "$version" ] || fail "$1 has no NT_GNU_ABI_TAG note"
+    echo "${version%.0}"
+}
+
+# The jobs of one script, by name; a job is waited for once.
+declare -gA background_pids
+in_background() { # name command...
+    local name=$1
+    shift
+    "$@" >"${logs:?the script sets no folder for the logs}/$name.log" 2>&1 </dev/null &
+    background_pids[$name]=$!
+}
+
+ended() { # name [quiet]
+    local status=0
+    wait "${background_pids[$1]}" || status=$?
+    if [ "$status" != 0 ] || [ "${2:-}" != quiet ]; then cat "$logs/$1.log"; fi
+    [ "$status" = 0 ] || printf 'FAIL: %s (status %s)\n' "$1" "$status" >&2
+    return "$status"
+}
+
+finish() { # name [quiet]
+    ended "$@" || exit 1
+}

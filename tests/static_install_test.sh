@@ -10,6 +10,8 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/common.sh"
+source "$root/scripts/lib.sh"
+version=$(project_version) || exit 1
 dist=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-static-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -29,7 +31,7 @@ check "the commands: the download checked" "$tarball: OK" "$(grep -F ': OK' "$wo
 program=$work/home/.local/bin/jokemsg
 check "installed as a program" -rwxr-xr-x "$(stat -c %A "$program" 2>/dev/null)"
 check "the installed program's version" \
-    "jokemsg $(sed -n 's/^project(jokemsg VERSION \([^ )]*\).*/\1/p' "$root/CMakeLists.txt")" \
+    "jokemsg $version" \
     "$("$program" --version 2>&1 | head -n 1)"
 
 [ "$failures" -eq 0 ] || cat "$work/log"
