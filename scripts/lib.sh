@@ -17,6 +17,7 @@
 #   build_expected FOLDER    builds jokemsg_expected (tests/expected_output.cpp)
 #                            natively in FOLDER and prints its path: what the
 #                            core prints, for a stage's tests to compare with
+#   native_test_packages     what the native suite's tests run with
 #   page_packages            the Debian packages the page's build needs
 #   node_packages            Node.js and npm, npm only where there is none
 #   static_arches            the processors of the release's static Linux
@@ -88,6 +89,7 @@ build_expected() { # folder
     echo "$(realpath "$1")/tests/jokemsg_expected"
 }
 
+native_test_packages=(cmake g++ libgtest-dev faketime tmux zsh fish groff-base)
 page_packages=(cmake clang lld binaryen)
 # A Node.js from elsewhere may bring its own npm, which Debian's would
 # conflict with.
