@@ -47,13 +47,11 @@ endif()
 # groff reports problems in the page on standard error but still exits 0,
 # so any output at all is the failure.
 if(BUILD_TESTING)
-  find_program(GROFF_EXECUTABLE groff)
-  if(GROFF_EXECUTABLE)
+  jokemsg_find_test_tools(found "the manual page's test" groff)
+  if(found)
     add_test(NAME manual_page_lint
-      COMMAND ${GROFF_EXECUTABLE} -ww -z -man ${jokemsg_manual_page})
+      COMMAND ${JOKEMSG_TOOL_groff} -ww -z -man ${jokemsg_manual_page})
     set_tests_properties(manual_page_lint PROPERTIES FAIL_REGULAR_EXPRESSION ".")
-  else()
-    jokemsg_missing_test_tools("the manual page's test" groff)
   endif()
 endif()
 

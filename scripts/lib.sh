@@ -14,7 +14,9 @@
 #                            is in, or as committed at the git revision REV
 #   lintian_check DEB        lintian --pedantic on a package, failing on any
 #                            error, warning or pedantic tag
-#   build_expected FOLDER    builds jokemsg_expected (tests/expected_output.cpp)
+#   build_expected FOLDER [TARGET...]
+#                            builds jokemsg_expected (tests/expected_output.cpp),
+#                            and the targets given (jokemsg_predict, say),
 #                            natively in FOLDER and prints its path: what the
 #                            core prints, for a stage's tests to compare with
 #   native_test_packages     what the native suite's tests run with
@@ -24,6 +26,7 @@
 #                            programs, by their files' names (x86_64, armhf...)
 #   static_debian_arch[ARCH] the Debian architecture whose compiler builds one
 #   static_packages          those compilers
+#   release_cross_arches     the other architectures the release packages for
 #   release_packages         every Debian package scripts/release installs
 #   oldest_linux PROGRAM     the oldest Linux a static program's ELF note
 #                            names, as the README gives it (3.2, not 3.2.0)
@@ -80,11 +83,11 @@ lintian_check() { # deb
     echo "ok: lintian --pedantic: no error, warning or pedantic tag in $(basename "$1")"
 }
 
-build_expected() { # folder
+build_expected() { # folder [target...]
     # shellcheck disable=SC2086
     { cmake -S "$jokemsg_tree" -B "$1" -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
         ${JOKEMSG_CMAKE_FLAGS:-} >/dev/null &&
-        cmake --build "$1" -j "$(nproc)" --target jokemsg_expected >/dev/null; } ||
+        cmake --build "$1" -j "$(nproc)" --target jokemsg_expected "${@:2}" >/dev/null; } ||
         fail "building jokemsg_expected in $1"
     echo "$(realpath "$1")/tests/jokemsg_expected"
 }
@@ -109,6 +112,9 @@ declare -gA static_debian_arch=([x86_64]=amd64 [i686]=i386 [aarch64]=arm64 [armh
 static_packages=(g++ g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
     g++-arm-linux-gnueabi g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
     g++-riscv64-linux-gnu g++-mips64el-linux-gnuabi64 g++-mipsel-linux-gnu)
+# The architectures besides the machine's own whose Debian packages the
+# release holds.
+release_cross_arches=(arm64 armhf)
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
 # The Arm packages' compilers are among the static programs'.

@@ -382,13 +382,10 @@ check_test_clock_case() { # row
 # --- Setup.
 
 step "seed search for the host, from the core library"
-if ! {
-    cmake -S "$root" -B "$work/host" &&
-        cmake --build "$work/host" --target jokemsg_predict jokemsg_expected
-} >"$work/host.log" 2>&1; then
+build_expected "$work/host" jokemsg_predict >"$work/host.log" 2>&1 || {
     cat "$work/host.log"
     fail "building the seed search"
-fi
+}
 
 step "wine prefix"
 if ! {
