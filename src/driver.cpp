@@ -48,7 +48,44 @@ request read_request(const char *argument, bool slashes)
         return request::help;
     if (same_text(argument, "--version"))
         return request::version;
+    if (same_text(argument, "--list") ||
+        (slashes && (same_text(argument, "/L") || same_text(argument, "/l"))))
+        return request::list;
     return request::count;
+}
+
+// One write a line, as a message is written, so that a reader that leaves
+// after the first lines ends the program as it ends a run.
+static bool write_list(bool clean)
+{
+    char line[MESSAGE_SIZE + 1];
+    for (std::size_t index = 0; index < MESSAGE_COUNT; ++index) {
+        if (clean && left_out(static_cast<std::uint16_t>(index)))
+            continue;
+        std::size_t length = 0;
+        for (const char *c = message_table[index]; *c != '\0'; ++c)
+            line[length++] = *c;
+        line[length++] = '\n';
+        line[length] = '\0';
+        if (!write_text(line))
+            return false;
+    }
+    return true;
+}
+
+static bool answer(request asked, bool clean, bool slash)
+{
+    switch (asked) {
+    case request::help:
+        return write_text(slash ? SLASH_USAGE_TEXT : USAGE_TEXT);
+    case request::version:
+        return write_text(VERSION_TEXT);
+    case request::list:
+        return write_list(clean);
+    case request::count:
+        break;
+    }
+    return false;
 }
 
 // A left-out message costs one more value from the generator, not a
@@ -63,17 +100,17 @@ static std::uint16_t draw_message(bool clean)
 
 int driver_main(int argc, const char *const *argv)
 {
-    seed_random(clock_seed());
     const bool slash = slash_options();
     const bool clean = argc > 1 && clean_option(argv[1], slash);
     const int first = clean ? 2 : 1;
     const char *argument = argc > first ? argv[first] : nullptr;
     const request asked =
         argument != nullptr ? read_request(argument, slash) : request::count;
+    // A request is answered before the clock is read: it needs none, and
+    // it still works where the clock cannot be read.
     if (asked != request::count)
-        return write_text(asked == request::help ? USAGE_TEXT : VERSION_TEXT)
-                   ? 0
-                   : 1;
+        return answer(asked, clean, slash) ? 0 : 1;
+    seed_random(clock_seed());
     std::uint16_t count = argument != nullptr ? parse_count(argument) : 1;
     while (count != 0) {
         --count;

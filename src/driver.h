@@ -6,8 +6,9 @@
 
 #include <cstdint>
 
-// The whole run: seed, read the count, print and pause. Returns the exit
-// status: 0 when every message was written, 1 after a failed write.
+// The whole run: read the request, seed, read the count, print and pause.
+// Returns the exit status: 0 when everything was written, 1 after a failed
+// write.
 int driver_main(int argc, const char *const *argv);
 
 // Whether the first argument asks for a clean run, one that leaves out the
@@ -18,9 +19,10 @@ int driver_main(int argc, const char *const *argv);
 bool clean_option(const char *argument, bool slashes);
 
 // What the argument that holds the count asks for. Only these exact words
-// ask for help or the version, and "/?" only where slashes count;
-// every other argument is a count, read by parse_count.
-enum class request { count, help, version };
+// ask for help, the version or the list of messages, and "/?", "/L" and
+// "/l" only where slashes count; every other argument is a count, read by
+// parse_count.
+enum class request { count, help, version, list };
 request read_request(const char *argument, bool slashes);
 
 // The count an argument asks for. Every string gives one; there is no

@@ -9,23 +9,44 @@
 #error "JOKEMSG_VERSION is not defined"
 #endif
 
-const char USAGE_TEXT[] =
-    "Usage: jokemsg [--clean] [COUNT]\n"
-    "Print COUNT joke messages (default 1), dressed up as system and error\n"
-    "messages and chosen at random from a fixed table, with a pause of 2 to\n"
-    "11 seconds between two of them.\n"
+// What every platform's help says alike; the lines around it name the
+// options as that platform's users type them.
+#define ABOUT_THE_COUNT                                                        \
+    "Print COUNT joke messages (default 1), dressed up as system and error\n"  \
+    "messages and chosen at random from a fixed table, with a pause of 2 to\n" \
+    "11 seconds between two of them.\n"                                        \
+    "\n"                                                                       \
+    "COUNT is a whole number; an argument that does not start with one\n"      \
+    "prints nothing. It wraps at 65536: -1 prints 65535 messages, which\n"     \
+    "takes four and a half days. Ctrl-C ends the program at any time.\n"       \
     "\n"
-    "COUNT is a whole number; an argument that does not start with one\n"
-    "prints nothing. It wraps at 65536: -1 prints 65535 messages, which\n"
-    "takes four and a half days. Ctrl-C ends the program at any time.\n"
-    "\n"
-    "      --clean    leave out the messages that are sexual, about suicide "
-    "or\n"
+
+#define WHAT_CLEAN_LEAVES_OUT                                                  \
+    "leave out the messages that are sexual, about suicide or\n"               \
     "                 self-harm, threats of violence or slurs on a group\n"
-    "      --help     show this help and exit\n"
+
+#define WHAT_LIST_PRINTS                                                       \
+    "print every message the table holds, one a line, and exit\n"
+
+const char USAGE_TEXT[] = "Usage: jokemsg [--clean] [COUNT]\n"
+                          "  or:  jokemsg [--clean] --list\n" ABOUT_THE_COUNT
+                          "      --clean    " WHAT_CLEAN_LEAVES_OUT
+                          "      --list     " WHAT_LIST_PRINTS
+                          "      --help     show this help and exit\n"
+                          "      --version  show the version and exit\n"
+                          "\n"
+                          "The manual page jokemsg(6) tells more.\n";
+
+// DOS and Windows have no manual page; their zips hold a README.TXT.
+const char SLASH_USAGE_TEXT[] =
+    "Usage: jokemsg [/C] [COUNT]\n"
+    "  or:  jokemsg [/C] /L\n" ABOUT_THE_COUNT
+    "  /C, --clean    " WHAT_CLEAN_LEAVES_OUT
+    "  /L, --list     " WHAT_LIST_PRINTS
+    "  /?, --help     show this help and exit\n"
     "      --version  show the version and exit\n"
     "\n"
-    "The manual page jokemsg(6) tells more.\n";
+    "The README.TXT that comes with the program tells more.\n";
 
 const char VERSION_TEXT[] =
     "jokemsg " JOKEMSG_VERSION "\n"

@@ -67,7 +67,7 @@ TEST(ParseCount, WrapsAVeryLongNumber)
     EXPECT_EQ(parse_count(("-" + nines).c_str()), 1);
 }
 
-TEST(ReadRequest, OnlyTheExactWordsAskForHelpOrTheVersion)
+TEST(ReadRequest, OnlyTheExactWordsAskForARequest)
 {
     struct request_case {
         const char *argument;
@@ -95,6 +95,15 @@ TEST(ReadRequest, OnlyTheExactWordsAskForHelpOrTheVersion)
         {"/?x", request::count, request::count},
         {"/", request::count, request::count},
         {"/h", request::count, request::count},
+        {"--list", request::list, request::list},
+        {"/L", request::count, request::list},
+        {"/l", request::count, request::list},
+        {"--LIST", request::count, request::count},
+        {"--lis", request::count, request::count},
+        {"--list=1", request::count, request::count},
+        {"-l", request::count, request::count},
+        {"/L ", request::count, request::count},
+        {"/list", request::count, request::count},
         {" /?", request::count, request::count},
         {"", request::count, request::count},
         {"3", request::count, request::count},
@@ -440,8 +449,21 @@ TEST(CleanRun, TakesTheCountFromTheSecondArgument)
     }
 }
 
-TEST(DriverMain, AnswersHelpAndVersionWithTheirTextAlone)
+// Every message of the table, one a line, in the table's order: all of
+// them, or those a clean run can print.
+static std::string listed(bool clean)
 {
+    std::string text;
+    for (std::uint16_t index = 0; index < MESSAGE_COUNT; ++index)
+        if (!clean || !left_out(index))
+            text += std::string(message_table[index]) + '\n';
+    return text;
+}
+
+TEST(DriverMain, AnswersARequestWithItsTextAloneAndNoClock)
+{
+    const std::string list = listed(false);
+    const std::string clean_list = listed(true);
     struct answer_case {
         std::vector<const char *> arguments;
         bool slash_options;
@@ -452,31 +474,75 @@ TEST(DriverMain, AnswersHelpAndVersionWithTheirTextAlone)
         {{"--help", "3"}, false, USAGE_TEXT},
         {{"--version"}, false, VERSION_TEXT},
         {{"--version", "--help"}, false, VERSION_TEXT},
-        {{"/?"}, true, USAGE_TEXT},
+        {{"/?"}, true, SLASH_USAGE_TEXT},
+        {{"--help"}, true, SLASH_USAGE_TEXT},
         {{"/?"}, false, ""},
         {{"3", "--help"}, false, nullptr},
         {{"--clean", "--help"}, false, USAGE_TEXT},
         {{"--clean", "--version"}, false, VERSION_TEXT},
-        {{"--clean", "/?"}, true, USAGE_TEXT},
-        {{"/C", "--help"}, true, USAGE_TEXT},
-        {{"/c", "/?"}, true, USAGE_TEXT},
+        {{"--clean", "/?"}, true, SLASH_USAGE_TEXT},
+        {{"/C", "--help"}, true, SLASH_USAGE_TEXT},
+        {{"/c", "/?"}, true, SLASH_USAGE_TEXT},
+        {{"--list"}, false, list.c_str()},
+        {{"--list", "3"}, false, list.c_str()},
+        {{"--list", "--help"}, false, list.c_str()},
+        {{"--help", "--list"}, false, USAGE_TEXT},
+        {{"--clean", "--list"}, false, clean_list.c_str()},
+        {{"--clean", "--list", "--help"}, false, clean_list.c_str()},
+        {{"/L"}, true, list.c_str()},
+        {{"/l"}, true, list.c_str()},
+        {{"--list"}, true, list.c_str()},
+        {{"/C", "/L"}, true, clean_list.c_str()},
+        {{"/c", "--list"}, true, clean_list.c_str()},
+        {{"--clean", "/l"}, true, clean_list.c_str()},
+        {{"/L"}, false, ""},
+        {{"--list", "--clean"}, false, list.c_str()},
+        {{"3", "--list"}, false, nullptr},
     };
     for (const answer_case &c : cases) {
         reset_fake({}, {1797856452, 345});
         fake.slash_options = c.slash_options;
+        random_state = 777;
         std::vector<const char *> argv = c.arguments;
         argv.insert(argv.begin(), "jokemsg");
-        EXPECT_EQ(driver_main(static_cast<int>(argv.size()), argv.data()), 0);
+        std::string name;
+        for (const char *argument : c.arguments)
+            name += std::string(argument) + ' ';
+        name += c.slash_options ? "(slashes count)" : "(slashes do not)";
+        EXPECT_EQ(driver_main(static_cast<int>(argv.size()), argv.data()), 0)
+            << name;
         if (c.text == nullptr) {
             // A count comes first; what follows it changes nothing.
-            EXPECT_EQ(fake.messages_written, 3) << c.arguments[0];
+            EXPECT_EQ(fake.messages_written, 3) << name;
             continue;
         }
-        EXPECT_EQ(fake.output, c.text) << c.arguments[0];
-        // The seed is read as for any run; nothing is drawn or paused.
-        EXPECT_EQ(fake.trace, *c.text == '\0' ? "C" : "CT") << c.arguments[0];
-        EXPECT_EQ(random_state, 12345u) << c.arguments[0];
+        EXPECT_EQ(fake.output, c.text) << name;
+        if (*c.text == '\0') {
+            // A count of 0 is a run: it reads the clock to seed.
+            EXPECT_EQ(fake.trace, "C") << name;
+            continue;
+        }
+        // No clock is read, nothing drawn, nothing paused.
+        EXPECT_EQ(fake.trace.find_first_not_of('T'), std::string::npos) << name;
+        EXPECT_EQ(random_state, 777u) << name;
     }
+}
+
+TEST(DriverMain, ListsTheTableAsItStands)
+{
+    const std::string list = listed(false);
+    std::size_t lines = 0;
+    for (const char c : list)
+        lines += c == '\n' ? 1 : 0;
+    EXPECT_EQ(lines, MESSAGE_COUNT);
+    EXPECT_EQ(list.rfind("This is not an error\n", 0), 0u);
+    // Texts that stand twice are listed twice, tabs as they are.
+    EXPECT_NE(list.find("\nKilled\t1\t(/etc/init)\n"), std::string::npos);
+    EXPECT_NE(list.find("\nYes\nTry again\n"), std::string::npos);
+    EXPECT_NE(list.find("\nYes\ndo ray me"), std::string::npos);
+    const std::string clean = listed(true);
+    EXPECT_LT(clean.size(), list.size());
+    EXPECT_EQ(clean.find("Pervert\n"), std::string::npos);
 }
 
 TEST(DriverMain, HelpAndVersionSayWhatTheyShould)
@@ -485,11 +551,19 @@ TEST(DriverMain, HelpAndVersionSayWhatTheyShould)
     EXPECT_EQ(usage.rfind("Usage: jokemsg [--clean] [COUNT]\n", 0), 0u);
     EXPECT_NE(usage.find("65535 messages"), std::string::npos);
     EXPECT_NE(usage.find("Ctrl-C"), std::string::npos);
+    EXPECT_NE(usage.find("--list"), std::string::npos);
     EXPECT_NE(usage.find("jokemsg(6)"), std::string::npos);
+    // DOS and Windows have no manual page, and users there type slashes.
+    const std::string slash_usage = SLASH_USAGE_TEXT;
+    EXPECT_EQ(slash_usage.rfind("Usage: jokemsg [/C] [COUNT]\n", 0), 0u);
+    for (const char *option :
+         {"/C, --clean", "/L, --list", "/?, --help", "--version", "README.TXT"})
+        EXPECT_NE(slash_usage.find(option), std::string::npos) << option;
+    EXPECT_EQ(slash_usage.find("jokemsg(6)"), std::string::npos);
     const std::string version = VERSION_TEXT;
     EXPECT_EQ(version.rfind("jokemsg " JOKEMSG_TEST_VERSION "\n", 0), 0u);
     EXPECT_NE(version.find("MIT"), std::string::npos);
-    for (const std::string &text : {usage, version}) {
+    for (const std::string &text : {usage, slash_usage, version}) {
         EXPECT_EQ(text.back(), '\n');
         std::size_t start = 0;
         for (std::size_t end;
@@ -516,7 +590,15 @@ TEST(DriverMain, StopsAtTheFirstFailedWrite)
         fake.writes_allowed = 0;
         const char *argv[] = {"jokemsg", argument};
         EXPECT_EQ(driver_main(2, argv), 1) << argument;
-        EXPECT_EQ(fake.trace, "CT") << argument;
+        EXPECT_EQ(fake.trace, "T") << argument;
+    }
+    // The list stops at its first failed line.
+    for (long allowed : {0L, 1L, 100L}) {
+        reset_fake({}, {1797856440, 0});
+        fake.writes_allowed = allowed;
+        const char *argv[] = {"jokemsg", "--list"};
+        EXPECT_EQ(driver_main(2, argv), 1);
+        EXPECT_EQ(fake.trace, std::string(allowed + 1, 'T'));
     }
 }
 
