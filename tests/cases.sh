@@ -16,6 +16,15 @@
 #         case_arguments   its command line, an array
 #         case_kind        the command line that plainly asks for case_gives
 #                          ("2", "--clean 3", "--help"...), an array
+#   one_case FUNCTION NAME CLOCK GIVES [ARGUMENT...]
+#       calls FUNCTION in the same way for a case of the runner's own that
+#       the table cannot hold (an argument longer than other platforms
+#       take, say), if JOKEMSG_CASES selects NAME; GIVES is as the table's
+#       (the answer on this platform), the arguments are the words as they
+#       are, not escaped
+#   core_output FILE [OPTION...] -- [ARGUMENT...]
+#       writes into FILE what the core prints for any command line, at
+#       --seed=SEED among the OPTIONs (0 if none)
 #   case_expected FILE [OPTION...]
 #       writes into FILE what the core prints for the row at its seed;
 #       OPTIONs go to jokemsg_expected (--crlf, --slash-help)
@@ -199,4 +208,16 @@ judge_case() { # label output option...
         shows "$output"
     fi
     rm -f "$expected"
+}
+
+one_case() { # function name clock gives argument...
+    selected "$2" || return 0
+    case_name=$2 case_clock=$3 case_gives=$4
+    kind_arguments "$case_gives" || {
+        failed "$case_name: no such answer as $case_gives"
+        return
+    }
+    case_seed=$((10#${case_clock:17:2} * 1000 + 10#${case_clock:20:3}))
+    case_arguments=("${@:5}")
+    "$1" </dev/null
 }
