@@ -12,10 +12,14 @@ shift 2
 # GNU nm shows each import as "U name@VERSION".
 imports=$("$nm" -D --undefined-only "$program" | awk '{ sub(/@.*/, "", $2); print $2 }')
 [ -n "$imports" ] || {
-    echo "FAIL no imports read from $program"
-    exit 1
+    failed "imports read from $program"
+    echo "#   expected: the names nm gives"
+    echo "#   actual:   none"
+    summary imports
+    exit
 }
 for name in "$@"; do
+    selected "${name#-} imported" || continue
     wanted=yes found=no
     [ "${name#-}" = "$name" ] || wanted=no
     grep -qxF -- "${name#-}" <<<"$imports" && found=yes
