@@ -16,6 +16,9 @@
 #         case_arguments   its command line, an array
 #         case_kind        the command line that plainly asks for case_gives
 #                          ("2", "--clean 3", "--help"...), an array
+#   judged_cases PLATFORM FUNCTION
+#       each_case, and a failed check for each row that FUNCTION ran
+#       without calling judge_case (in the same shell, not in a job)
 #   one_case FUNCTION NAME CLOCK GIVES [ARGUMENT...]
 #       calls FUNCTION in the same way for a case of the runner's own that
 #       the table cannot hold (an argument longer than other platforms
@@ -183,6 +186,7 @@ seeds_of() { # output option... -- argument...
 judge_case() { # label output option...
     local label=$1 output=$2 seed=$case_seed expected common
     shift 2
+    case_judged=1
     # Only messages depend on the seed.
     if [[ " $* " == *" --search "* && $case_gives != messages:0 &&
         $case_gives == *:* ]]; then
@@ -220,4 +224,15 @@ one_case() { # function name clock gives argument...
     case_seed=$((10#${case_clock:17:2} * 1000 + 10#${case_clock:20:3}))
     case_arguments=("${@:5}")
     "$1" </dev/null
+}
+
+judged_cases() { # platform function
+    local judged_function=$2
+    each_case "$1" judged_case
+}
+
+judged_case() {
+    case_judged=
+    "$judged_function"
+    [ -n "$case_judged" ] || failed "$case_name: judged (the runner ran it and judged nothing)"
 }

@@ -60,7 +60,7 @@ run_row() {
 # The table's rows, and the longest argument the kernel passes, which no
 # other platform's command line holds.
 table_cases() {
-    each_case "$platform" run_row
+    judged_cases "$platform" run_row
     one_case run_row "longest argument, value 1" "2026-12-21 12:34:12.345" \
         messages:1 "$(printf '%0131071d' 1)"
     one_case run_row "longest argument, value 0" "2026-12-21 12:34:12.345" \
