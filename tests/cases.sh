@@ -126,7 +126,8 @@ of_kind() { # file option...
             core_output "$list" "${@:2}" -- --list
         fi
         # Each message is a line break, a text of the list, a line break.
-        awk -v want="${case_gives#*:}" '
+        # (An empty list would make awk take the output for the list.)
+        [ -s "$list" ] && awk -v want="${case_gives#*:}" '
             { sub(/\r$/, "") }
             NR == FNR { listed[$0] = 1; next }
             FNR % 2 == 1 && $0 != "" { bad = 1 }
