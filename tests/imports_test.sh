@@ -19,10 +19,10 @@ imports=$("$nm" -D --undefined-only "$program" | awk '{ sub(/@.*/, "", $2); prin
     exit
 }
 for name in "$@"; do
-    selected "${name#-} imported" || continue
-    wanted=yes found=no
-    [ "${name#-}" = "$name" ] || wanted=no
+    wanted=yes found=no label="${name#-} imported"
+    [ "${name#-}" = "$name" ] || wanted=no label="${name#-} not imported"
+    selected "$label" || continue
     grep -qxF -- "${name#-}" <<<"$imports" && found=yes
-    check "${name#-} imported" "$wanted" "$found"
+    check "$label" "$wanted" "$found"
 done
 summary imports
