@@ -118,9 +118,10 @@ stdin_case() { # kind
 # seconds). A clock that wrapped there would end it at once, or never; a
 # sleep of whole seconds, blind to where in the second it began, would end
 # it at 03:14:08.622, 2 s after the start. It is timed from the first
-# message to the end, so that the time the program takes to start does not
-# count. (The pause takes its own first reading after that message, in the
-# same second unless the program takes more than 0.378 s to write it.)
+# message to the second, so that the time the program takes to start and
+# to end does not count. (The pause takes its own first reading after the
+# first message, in the same second unless the program takes more than
+# 0.378 s to write it.)
 # Its processor time is that of a pause that sleeps. This is the one check
 # of a pause's length on the real clock, kept for the programs that cannot
 # take the test clock (Node's).
@@ -130,12 +131,14 @@ across_2038() {
     start_cost "$dir/start"
     { time at "@2038-01-19 03:14:06.622" timeout 10 "${jokemsg[@]}" 2 \
         2>"$dir/err"; } 2>"$dir/time" | {
-        local blank='' text='' first
+        local blank='' text='' first blank2='' text2='' second
         IFS= read -r blank && IFS= read -r text
         first=$EPOCHREALTIME
-        printf '%s\n%s\n' "$blank" "$text" >"$dir/out"
+        IFS= read -r blank2 && IFS= read -r text2
+        second=$EPOCHREALTIME
+        printf '%s\n%s\n%s\n%s\n' "$blank" "$text" "$blank2" "$text2" >"$dir/out"
         cat >>"$dir/out"
-        echo "$first $EPOCHREALTIME" >"$dir/times"
+        echo "$first $second" >"$dir/times"
     }
     check "$name: status" 0 "${PIPESTATUS[0]}"
     core_file "$dir/expected" 6622 2
