@@ -151,9 +151,13 @@ across_2038() {
     read -r start end <"$dir/times"
     took=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
     # Not early (less the moment from the first reading to the first
-    # message reaching us), and not as late as a blind sleep. On 2 loaded
-    # processors (bench/pause_across_2038.sh under a processor hog) it
-    # took up to 1.45 s; a sleep of whole seconds takes 2.
+    # message reaching us), and not as late as a blind sleep: 2 s, less
+    # however late the first message reached us. On 2 processors kept busy
+    # (bench/pause_across_2038.sh, 2 to 6 busy loops) the pause took up to
+    # 1.40 s, natively and on Node; timed to the end of output, as it once
+    # was, Node's exit took it to 1.68 s, near the 1.75 s then allowed.
+    # 1.9 s leaves a loaded machine half a second, and a blind sleep (2.01
+    # s natively) still fails.
     check "$name: ends on time ($took s)" yes \
         "$(awk -v t="$took" 'BEGIN { print (t > 1.28 && t < 1.9) ? "yes" : "no" }')"
 }
