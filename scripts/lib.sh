@@ -26,6 +26,7 @@
 #                            programs, by their files' names (x86_64, armhf...)
 #   static_debian_arch[ARCH] the Debian architecture whose compiler builds one
 #   static_packages          those compilers
+#   rpm_arches               the static programs the release packs as RPMs
 #   release_cross_arches     the other architectures the release packages for
 #   release_packages         every Debian package scripts/release installs
 #   oldest_linux PROGRAM     the oldest Linux a static program's ELF note
@@ -92,7 +93,7 @@ build_expected() { # folder [target...]
     echo "$(realpath "$1")/tests/jokemsg_expected"
 }
 
-native_test_packages=(cmake g++ libgtest-dev faketime tmux zsh fish groff-base)
+native_test_packages=(cmake g++ libgtest-dev faketime tmux zsh fish bash-completion groff-base)
 page_packages=(cmake clang lld binaryen)
 # A Node.js from elsewhere may bring its own npm, which Debian's would
 # conflict with.
@@ -112,6 +113,9 @@ declare -gA static_debian_arch=([x86_64]=amd64 [i686]=i386 [aarch64]=arm64 [armh
 static_packages=(g++ g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
     g++-arm-linux-gnueabi g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
     g++-riscv64-linux-gnu g++-mips64el-linux-gnuabi64 g++-mipsel-linux-gnu)
+# The static programs the release also packs as RPM packages, by RPM's
+# names for their processors, which are the files' names too.
+rpm_arches=(x86_64 aarch64)
 # The architectures besides the machine's own whose Debian packages the
 # release holds.
 release_cross_arches=(arm64 armhf)
