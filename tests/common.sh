@@ -1,32 +1,97 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 
-# Sourced by the shell tests, for their tally: check NAME EXPECTED ACTUAL
-# counts a pass or prints both sides of a failure; passed TEXT and failed
-# TEXT count one that a test judged itself, printing TEXT as "ok" or
-# "FAIL"; summary LABEL ends the test with the counts. After
-# use_fake_clock, at TIME COMMAND... runs a command on a fake clock;
+# Sourced by the shell tests, for their tally, which prints every check by
+# name as git's tests do: "ok 3 - name", or "not ok 3 - name" followed by
+# what was expected and what came instead.
+#   check NAME EXPECTED ACTUAL   passes when the two are equal
+#   passed NAME, failed NAME     a check the test judged itself
+#   skipped NAME REASON          a check that cannot run here, and why
+#   selected NAME                whether JOKEMSG_CASES (an extended regular
+#                                expression; all when unset) picks the check
+#   in_job NAME COMMAND...       runs COMMAND in the background, its checks
+#                                and output kept for jobs_done
+#   jobs_done                    waits for the jobs, then shows each one's
+#                                output in the order they started, its checks
+#                                numbered and counted in the tally
+#   summary LABEL                ends the test with the counts
+# After use_fake_clock, at TIME COMMAND... runs a command on a fake clock;
 # readme_commands HEADING gives the README's commands under a heading.
 passes=0
 failures=0
+skips=0
+checks=0
 
 passed() {
     passes=$((passes + 1))
-    echo "ok   $*"
+    checks=$((checks + 1))
+    echo "ok $checks - $*"
 }
 
 failed() {
     failures=$((failures + 1))
-    echo "FAIL $*"
+    checks=$((checks + 1))
+    echo "not ok $checks - $*"
+}
+
+skipped() { # name reason
+    skips=$((skips + 1))
+    checks=$((checks + 1))
+    echo "ok $checks - $1 # skip $2"
 }
 
 check() {
     if [ "$2" == "$3" ]; then
-        passes=$((passes + 1))
+        passed "$1"
     else
         failed "$1"
-        printf '  expected: %q\n  actual:   %q\n' "$2" "$3"
+        printf '#   expected: %q\n#   actual:   %q\n' "$2" "$3"
     fi
+}
+
+selected() { # name
+    [[ -z ${JOKEMSG_CASES:-} || $1 =~ $JOKEMSG_CASES ]]
+}
+
+# A job runs in a subshell, whose tally is lost; it writes its checks
+# unnumbered ("ok - name") into its log, and jobs_done numbers and counts
+# them there, in the parent.
+job_logs=()
+in_job() { # name command...
+    local log
+    log=$(mktemp "${TMPDIR:-/tmp}/jokemsg-job.XXXXXX")
+    job_logs+=("$log")
+    (
+        checks=0
+        passed() { echo "ok - $*"; }
+        failed() { echo "not ok - $*"; }
+        skipped() { echo "ok - $1 # skip $2"; }
+        "${@:2}"
+    ) >"$log" 2>&1 </dev/null &
+}
+
+jobs_done() {
+    local log line
+    wait
+    for log in "${job_logs[@]}"; do
+        while IFS= read -r line || [ -n "$line" ]; do
+            case $line in
+            "ok - "*" # skip "*)
+                skips=$((skips + 1)) checks=$((checks + 1))
+                echo "ok $checks - ${line#ok - }" ;;
+            "ok - "*)
+                passes=$((passes + 1)) checks=$((checks + 1))
+                echo "ok $checks - ${line#ok - }" ;;
+            "not ok - "*)
+                failures=$((failures + 1)) checks=$((checks + 1))
+                echo "not ok $checks - ${line#not ok - }" ;;
+            *) echo "$line" ;;
+            esac
+        done <"$log"
+        rm -f "$log"
+    done
+    job_logs=()
 }
 
 # Runs COMMAND every tenth of a second until it succeeds; fails after
@@ -63,7 +128,7 @@ readme_commands() { # heading
 }
 
 summary() {
-    echo "$1: $passes passed, $failures failed"
+    echo "$1: $passes passed, $failures failed, $skips skipped"
     [ "$failures" -eq 0 ]
 }
 
