@@ -12,6 +12,7 @@
 #   project_version [REV]    the version project() sets in CMakeLists.txt, the
 #                            one place that says it: of the tree this library
 #                            is in, or as committed at the git revision REV
+#   source_tarball REV FILE  the release's source tarball of a revision
 #   lintian_check DEB        lintian --pedantic on a package, failing on any
 #                            error, warning or pedantic tag
 #   build_expected FOLDER [TARGET...]
@@ -71,6 +72,15 @@ project_version() { # [revision]
     version=$(sed -n 's/^project(jokemsg VERSION \([^ )]*\).*/\1/p' <<<"$text")
     [ -n "$version" ] || fail "no project(jokemsg VERSION ...) in CMakeLists.txt${1:+ at $1}"
     echo "$version"
+}
+
+# The release's source tarball: the files of a revision as committed, in
+# one folder named after its version, with the commit's time.
+source_tarball() { # revision file
+    local version
+    version=$(project_version "$1")
+    git -C "$jokemsg_tree" -c tar.umask=022 archive --format=tar \
+        --prefix="jokemsg-$version/" "$1" | gzip -9n >"$2"
 }
 
 lintian_check() { # deb
