@@ -24,9 +24,11 @@ chmod 755 "$work"
 chown -R nobody: "$work/build"
 mkdir "$work/home"
 chown nobody: "$work/home"
+# nobody's login shell is nologin, which tmux, in the suite, would run
+# its commands with; a user who builds packages has a shell.
 as_user() {
     (cd "$work/build" && setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-        env -i HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@")
+        env -i HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 SHELL=/bin/bash "$@")
 }
 
 check "PKGBUILD: shellcheck" "" "$(shellcheck "$work/build/PKGBUILD" 2>&1)"
@@ -45,7 +47,8 @@ check "makepkg -d --check as a user: status" 0 "$status"
 check "check() ran the suite" yes \
     "$(grep -q '^100% tests passed' "$work/makepkg.log" && echo yes || echo no)"
 package=$work/build/jokemsg-$version-1-$(uname -m).pkg.tar.zst
-check "the package: its name" yes "$([ -f "$package" ] && echo yes || ls "$work/build")"
+check "the package: its name" "$(basename "$package")" \
+    "$(cd "$work/build" && ls -- *.pkg.tar* 2>&1)"
 files="usr/
 usr/bin/
 usr/bin/jokemsg
