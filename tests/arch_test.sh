@@ -80,7 +80,7 @@ check "pacman -U into an empty root: status" 0 "$?"
 said=$("$at/usr/bin/jokemsg" --version)
 check "the installed program's version" "jokemsg $version" "${said%%$'\n'*}"
 check "pacman -Qkk: every file as packaged" \
-    "jokemsg: $(grep -c '[^/]$' <<<"$files") total files, 0 altered files" \
+    "jokemsg: $(wc -l <<<"$files") total files, 0 altered files" \
     "$(pacman_in -Qkk jokemsg 2>&1)"
 pacman_in -R -dd --noconfirm jokemsg >>"$work/pacman.log" 2>&1
 check "pacman -R: status" 0 "$?"
