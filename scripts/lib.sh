@@ -132,7 +132,7 @@ release_cross_arches=(arm64 armhf)
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
 # The Arm packages' compilers are among the static programs'.
-release_packages=(make dpkg-dev g++-mingw-w64-x86-64 zip gzip
+release_packages=(make dpkg-dev g++-mingw-w64-x86-64 zip gzip rpm
     "${page_packages[@]}" "${node_packages[@]}" "${static_packages[@]}")
 
 oldest_linux() { # program
