@@ -104,9 +104,14 @@ done
 
 # With bash-completion, nothing is sourced: its loader looks the file up
 # by the command's name the first time the command is completed.
-check "bash-completion loads the installed file" "complete -F _jokemsg jokemsg" \
-    "$("${environment[@]}" bash --norc --noprofile -c '
-        source /usr/share/bash-completion/bash_completion
-        __load_completion jokemsg && complete -p jokemsg')"
+loader=/usr/share/bash-completion/bash_completion
+if [ -f "$loader" ]; then
+    # shellcheck disable=SC2016
+    check "bash-completion loads the installed file" "complete -F _jokemsg jokemsg" \
+        "$("${environment[@]}" bash --norc --noprofile -c '
+            source "$0" && __load_completion jokemsg && complete -p jokemsg' "$loader")"
+else
+    skipped "bash-completion loads the installed file" "no $loader (package bash-completion)"
+fi
 
 summary completions
