@@ -41,9 +41,8 @@ bool poll_sleep(const timespec &time)
     // just short of it. Input that is waiting would end a poll on stdin at
     // once, so no descriptor is given: poll() is only a timer here.
     const int milliseconds = static_cast<int>(
-        time.tv_sec * 1000 +
-        (time.tv_nsec + NANOSECONDS_PER_MILLISECOND - 1) /
-            NANOSECONDS_PER_MILLISECOND);
+        time.tv_sec * 1000 + (time.tv_nsec + NANOSECONDS_PER_MILLISECOND - 1) /
+                                 NANOSECONDS_PER_MILLISECOND);
     if (poll(nullptr, 0, milliseconds) == 0)
         return true;
     // The program handles no signal, so an interruption is rare; a second

@@ -27,8 +27,7 @@ int main(int argc, char **argv)
 void report_failure(const char *what, int error)
 {
     // Nothing is left to tell if standard error fails too.
-    (void)std::fprintf(stderr, "jokemsg: %s: %s\n", what,
-                       std::strerror(error));
+    (void)std::fprintf(stderr, "jokemsg: %s: %s\n", what, std::strerror(error));
 }
 
 // Some C libraries write at a line break inside printf and report the

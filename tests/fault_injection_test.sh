@@ -112,6 +112,9 @@ from_a_seed() { # messages ended
         END { exit !found }' "$dir/seeds"
 }
 
+# What is wrong with the run being judged, added to judge's "why".
+wrong() { why+="${why:+; }$*"; }
+
 # judge NAME KIND HOW CALL WHEN ERROR: one check for the run, its outcome
 # in its name. KIND is start-up, own, or stop for a run that must stop.
 judge() {
@@ -150,23 +153,23 @@ judge() {
         if [ -z "$err" ]; then
             # Standard error can only be silent when its write failed too.
             [[ $(cat "$dir/trace" 2>/dev/null) == *"write(2, "*"(INJECTED)"* ]] ||
-                why="nothing on standard error"
+                wrong "nothing on standard error"
             outcome="stopped after $messages message(s), standard error failing too"
         elif [ "$(wc -l <"$dir/err")" != 1 ] || [[ $err != "jokemsg: "* ]]; then
-            why="standard error is not one line \"jokemsg: ...\""
+            wrong "standard error is not one line \"jokemsg: ...\""
         fi
         awk -v e="$elapsed" -v l="$limit" 'BEGIN { exit !(e <= l) }' ||
-            why="stopped after $elapsed s, more than $limit s"
+            wrong "stopped after $elapsed s, more than $limit s"
     elif [ "$kind" = start-up ] && [ "$status" != 0 ] && [ ! -s "$dir/out" ]; then
         outcome="ended at start, status $status"
-        awk -v e="$elapsed" 'BEGIN { exit !(e <= 1) }' || why="ended after $elapsed s"
+        awk -v e="$elapsed" 'BEGIN { exit !(e <= 1) }' || wrong "ended after $elapsed s"
     else
         outcome="status $status, $messages message(s), stderr: $(head -c 200 "$dir/err")"
-        why="neither the core's output for a seed of its start, on time, nor a stop"
+        wrong "neither the core's output for a seed of its start, on time, nor a stop"
     fi
-    [ "$kind" != stop ] || [ "$status" != 0 ] || why="a run whose calls all fail cannot complete"
-    [ "$injected" = yes ] || why="the call was not failed"
-    [ "$cpu" -lt 50 ] || why="$cpu ms of processor time beyond start-up: a busy wait"
+    [ "$kind" != stop ] || [ "$status" != 0 ] || wrong "a run whose calls all fail cannot complete"
+    [ "$injected" = yes ] || wrong "the call was not failed"
+    [ "$cpu" -lt 50 ] || wrong "$cpu ms of processor time beyond start-up: a busy wait"
     echo "$call|$when|$error|${outcome% (seed*}" >>"$work/outcomes"
     echo "$cpu $elapsed" >>"$work/figures"
     if [ -z "$why" ]; then
@@ -194,9 +197,9 @@ start_case() { # name kind how call when error command...
 
 # What starting and ending alone costs, each way a run is made.
 start_cost() { # kind command...
-    local kind=$1 i TIMEFORMAT='%U %S'
+    local kind=$1 TIMEFORMAT='%U %S'
     shift
-    for i in 1 2 3; do
+    for _ in 1 2 3; do
         { time "$@" 0 >/dev/null 2>&1 </dev/null; } 2>>"$work/start-$kind.all"
     done
     # The median of the three, by total.
