@@ -24,6 +24,11 @@
 # would replace the very calls under test. The runs go side by side,
 # JOKEMSG_FAULT_JOBS at a time (default 32), so that the test takes about
 # as long as a few of its longest runs, under a minute.
+# Under qemu-user (JOKEMSG_EMULATOR, a static program), strace fails the
+# host's calls that the emulator makes for the program's own: the
+# emulator's start-up is its own, and its threads other than the
+# program's are left untraced. Its exit is its own too: refused every
+# time, qemu 7.2 never ends.
 # Usage: fault_injection_test.sh LABEL PROGRAM
 # JOKEMSG_PREDICT finds the seeds of an output (tests/predict.cpp),
 # JOKEMSG_NO_VDSO is the launcher (tests/no_vdso.cpp) and, for a dynamic
@@ -37,6 +42,12 @@ predict=${JOKEMSG_PREDICT:?jokemsg_predict is needed}
 no_vdso=${JOKEMSG_NO_VDSO:?jokemsg_no_vdso is needed}
 clock_syscall=${JOKEMSG_CLOCK_SYSCALL:-}
 at_once=${JOKEMSG_FAULT_JOBS:-32}
+follow=(-f)
+command=("$program")
+if [ -n "${JOKEMSG_EMULATOR:-}" ]; then
+    follow=()
+    command=("$(command -v "$JOKEMSG_EMULATOR")" "$program")
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 started=$EPOCHREALTIME
@@ -44,7 +55,7 @@ started=$EPOCHREALTIME
 errors=(EPERM ENOSYS EINTR EIO EAGAIN ENOMEM)
 # The calls of the program's own platform code; the first of them ends the
 # C library's start-up, and every call from there on is the program's.
-own_calls='^(write|poll|clock_gettime(64)?|clock_nanosleep(_time64)?|nanosleep)$'
+own_calls='^(write|poll|ppoll|clock_gettime(64)?|clock_nanosleep(_time64)?|nanosleep)$'
 # A run that stops does so at once, at the latest at the end of the pause
 # it is in, 11 s at most.
 LONGEST_PAUSE=11
@@ -61,8 +72,9 @@ calls_of() { # trace
 # the program's own calls also at every use (WHEN 1+), where one that is
 # only asked again fails again.
 points() { # names-file [only-these-calls]
-    awk -v own="$own_calls" -v only="${2:-.}" '
+    awk -v own="$own_calls" -v only="${2:-.}" -v emulated="${JOKEMSG_EMULATOR:+yes}" '
         !started && $0 ~ own { started = 1 }
+        emulated && (!started || $0 == "exit_group") { next }
         {
             n = ++count[$0]
             if (n <= 2 && $0 ~ only) print $0, n, started ? "own" : "start-up"
@@ -82,7 +94,7 @@ run() {
 }
 
 traced() { # strace-option...
-    run strace -f -qq -o "$dir/trace" "$@" "$program" 2
+    run strace "${follow[@]}" -qq -o "$dir/trace" "$@" "${command[@]}" 2
 }
 
 # Processor time in milliseconds beyond the start-up of the same kind.
@@ -209,11 +221,13 @@ start_cost() { # kind command...
 
 # The listings: plain, and with the clock read through syscall().
 mkdir -p "$work/listing"
-strace -f -qq -o "$work/listing/plain.trace" "$program" 2 >"$work/listing/plain.out" </dev/null
+strace "${follow[@]}" -qq -o "$work/listing/plain.trace" "${command[@]}" 2 \
+    >"$work/listing/plain.out" </dev/null
 calls_of "$work/listing/plain.trace" >"$work/listing/plain"
 points "$work/listing/plain" >"$work/points"
 check "listing: a run of two" 4 "$(wc -l <"$work/listing/plain.out")"
 sleep_call=$(grep -m 1 -E '^(clock_nanosleep(_time64)?|nanosleep)$' "$work/listing/plain")
+poll_call=$(grep -m 1 -E '^p?poll$' "$work/listing/plain")
 check "listing: the pause sleeps" yes "$([ -n "$sleep_call" ] && echo yes)"
 preload=()
 if [ -n "$clock_syscall" ]; then
@@ -227,9 +241,9 @@ if [ -n "$clock_syscall" ]; then
 fi
 echo "# calls: $(sort -u "$work/listing/plain" | tr '\n' ' ')"
 
-start_cost strace strace -f -qq -o /dev/null "$program"
+start_cost strace strace "${follow[@]}" -qq -o /dev/null "${command[@]}"
 [ -z "$clock_syscall" ] || start_cost syscall strace -f -qq -o /dev/null "${preload[@]}" "$program"
-start_cost no_vdso "$no_vdso" EPERM "$program"
+start_cost no_vdso "$no_vdso" EPERM "${command[@]}"
 
 while read -r call when kind; do
     for error in "${errors[@]}"; do
@@ -247,11 +261,11 @@ if [ -n "$clock_syscall" ]; then
     done <"$work/clock-points"
 fi
 for error in "${errors[@]}"; do
-    start_case "$sleep_call and poll@1+ $error" stop strace "$sleep_call+poll" 1+ "$error" \
-        traced -e "trace=$sleep_call,poll,write" \
-        -e "inject=$sleep_call:error=$error:when=1+" -e "inject=poll:error=$error:when=1+"
+    start_case "$sleep_call and $poll_call@1+ $error" stop strace "$sleep_call+$poll_call" 1+ \
+        "$error" traced -e "trace=$sleep_call,$poll_call,write" \
+        -e "inject=$sleep_call:error=$error:when=1+" -e "inject=$poll_call:error=$error:when=1+"
     start_case "no vDSO, the clock refused, $error" stop no_vdso "clock (seccomp)" 1+ "$error" \
-        run "$no_vdso" "$error" "$program" 2
+        run "$no_vdso" "$error" "${command[@]}" 2
 done
 jobs_done
 
