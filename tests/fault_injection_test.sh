@@ -99,9 +99,10 @@ traced() { # strace-option...
 
 # Processor time in milliseconds beyond the start-up of the same kind.
 cpu_beyond() { # how
-    local user system start_user start_system
+    local user system start_user start_system start=$work/start-$1.cpu
+    [ ! -f "$dir/start.cpu" ] || start=$dir/start.cpu
     read -r user system <"$dir/cpu"
-    read -r start_user start_system <"$work/start-$1.cpu"
+    read -r start_user start_system <"$start"
     awk -v u="$user" -v s="$system" -v u0="$start_user" -v s0="$start_system" \
         'BEGIN { printf "%d", (u + s - u0 - s0) * 1000 }'
 }
@@ -197,6 +198,14 @@ judge() {
 a_case() { # name kind how call when error command...
     dir=$work/cases/${1// /_}
     mkdir -p "$dir"
+    # An emulator's start-up translates the program, and takes a tenth of
+    # a second or so, more when the runs beside it compete for the caches:
+    # each run's own is measured just before it, beside the same runs.
+    if [ -n "${JOKEMSG_EMULATOR:-}" ]; then
+        local start=(strace -qq -o /dev/null "${command[@]}") TIMEFORMAT='%U %S'
+        [ "$3" != no_vdso ] || start=("$no_vdso" EPERM "${command[@]}")
+        { time "${start[@]}" 0 >/dev/null 2>&1 </dev/null; } 2>"$dir/start.cpu"
+    fi
     "${@:7}"
     judge "${@:1:6}"
 }
