@@ -19,7 +19,8 @@
 # run at once with nothing on standard output, or leave it unharmed. Every
 # run ends within its pause and a second (a stop before any message within
 # a second), and takes under 50 ms of processor time beyond what a run of
-# "jokemsg 0" takes to start and end: a pause that spins burns seconds.
+# "jokemsg 0" takes to start and end (under an emulator, 5 ms more for
+# each second the run lasts): a pause that spins burns seconds.
 # The pauses are the real clock's, 2 to 11 s; a clock the test controls
 # would replace the very calls under test. The runs go side by side,
 # JOKEMSG_FAULT_JOBS at a time (default 32), so that the test takes about
@@ -182,7 +183,13 @@ judge() {
     fi
     [ "$kind" != stop ] || [ "$status" != 0 ] || wrong "a run whose calls all fail cannot complete"
     [ "$injected" = yes ] || wrong "the call was not failed"
-    [ "$cpu" -lt 50 ] || wrong "$cpu ms of processor time beyond start-up: a busy wait"
+    # Under an emulator, its own timers and its translation of the code a
+    # fault takes (never run by the start-up's "jokemsg 0") cost some
+    # milliseconds a second too: 5 are allowed, where a busy wait burns
+    # hundreds.
+    local most=50
+    [ -z "${JOKEMSG_EMULATOR:-}" ] || most=$(awk -v e="$elapsed" 'BEGIN { printf "%d", 50 + 5 * e }')
+    [ "$cpu" -lt "$most" ] || wrong "$cpu ms of processor time beyond start-up, $most allowed: a busy wait"
     echo "$call|$when|$error|${outcome% (seed*}" >>"$work/outcomes"
     echo "$cpu $elapsed" >>"$work/figures"
     if [ -z "$why" ]; then
