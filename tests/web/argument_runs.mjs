@@ -21,7 +21,8 @@ async function run_case(driver, clock, start) {
         await driver.click('#run');
     else if (start.typed !== undefined)
         await driver.press('Enter');
-    await wait_for_state(driver, 'done');
+    // A run that fails is judged at once, by the status it shows.
+    await wait_for_state(driver, ['done', 'failed']);
     return page_state(driver);
 }
 

@@ -16,18 +16,20 @@ import {serve} from './serve.mjs';
 // prints, as the core prints them.
 export const first_messages = (clock, n) => core_output(seed_of(clock), [String(n)]);
 
-// Resolves once the element's state or text is `value`, within 20 s.
+// Resolves once the element's state or text is `value` (or one of them),
+// within 20 s.
 function wait_in_page(id, what, value) {
+    const wanted = [].concat(value);
     return new Promise((resolve, reject) => {
         const element = document.getElementById(id);
         const read = () => (what === 'state' ? element.dataset.state : element.textContent);
         const observer = new MutationObserver(() => {
-            if (read() === value) {
+            if (wanted.includes(read())) {
                 observer.disconnect();
                 resolve(true);
             }
         });
-        if (read() === value)
+        if (wanted.includes(read()))
             return resolve(true);
         observer.observe(element, {attributes: true, childList: true, characterData: true,
                                    subtree: true});
