@@ -32,11 +32,12 @@ const [site, screenshots, ...chosen] = process.argv.slice(2).map(
 
 // One row per browser launch: how to start it, the parts whose cases run
 // in it, and its lane: the lanes run side by side, each launch in its
-// lane after the one before (every case's time is the test's clock, and
-// Lighthouse's audits here leave out its performance, so a busy machine
-// slows them without changing them). Firefox takes its colour scheme at
-// launch, so its dark scheme is a launch of its own. A launch none of
-// whose cases JOKEMSG_CASES picks is not started.
+// lane after the one before, so that the longest lane takes about as
+// long as the Firefox that runs everything (every case's time is the
+// test's clock, and Lighthouse's audits here leave out its performance,
+// so a busy machine slows them without changing them). Firefox takes its
+// colour scheme at launch, so its dark scheme is a launch of its own. A
+// launch none of whose cases JOKEMSG_CASES picks is not started.
 const launches = [
     {
         name: 'chromium', start: () => launch_puppeteer('chromium', chromium_launch(), site),
@@ -46,17 +47,17 @@ const launches = [
     {
         name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('light'), site),
         parts: [argument_part, scenario_part, look_part, scheme_part, axe_part],
-        schemes: ['light'], lane: 1,
+        schemes: ['light'], lane: 2,
     },
     {
         name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('dark'), site),
-        parts: [scheme_part, axe_part], schemes: ['dark'], lane: 2,
+        parts: [scheme_part, axe_part], schemes: ['dark'], lane: 1,
     },
     {
         name: 'webkit', start: () => launch_webdriver('webkit', site),
-        parts: [argument_part, scenario_part], schemes: [], lane: 2,
+        parts: [argument_part, scenario_part], schemes: [], lane: 3,
     },
-    {name: 'lighthouse', start: () => serve(site), parts: [lighthouse_part], schemes: [], lane: 3},
+    {name: 'lighthouse', start: () => serve(site), parts: [lighthouse_part], schemes: [], lane: 4},
 ].filter(row => chosen.length === 0 || chosen.includes(row.name));
 
 // Each case is named alone for JOKEMSG_CASES, and labelled with its
@@ -105,5 +106,5 @@ for (const row of read_cases('web')) {
         judge_claim(`core: ${row.name}`, row, input.words);
 }
 fs.mkdirSync(screenshots, {recursive: true});
-await Promise.all([1, 2, 3].map(run_lane));
+await Promise.all([1, 2, 3, 4].map(run_lane));
 finish_tally('web');
