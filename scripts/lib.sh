@@ -22,10 +22,16 @@
 #   native_test_packages     what the native suite's tests run with
 #   page_packages            the Debian packages the page's build needs
 #   node_packages            Node.js and npm, npm only where there is none
-#   static_arches            the processors of the release's static Linux
-#                            programs, by their files' names (x86_64, armhf...)
-#   static_debian_arch[ARCH] the Debian architecture whose compiler builds one
-#   static_packages          those compilers
+#   architecture_rows        the Linux architectures, a row each (below)
+#   debian_arches            their Debian names, in the table's order
+#   native_arch              the machine's own, which builds natively
+#   cross_arches             the others: the cross stages (scripts/test-cross)
+#   arch_triplet[DEBIAN]     an architecture's GNU triplet
+#   arch_qemu[DEBIAN]        the qemu-user that runs its programs
+#   arch_release[DEBIAN]     its name in the release's static file
+#   release_arch[NAME]       the Debian architecture of a release name
+#   static_arches            the release names, in the table's order
+#   static_packages          the compilers of the static programs
 #   release_cross_arches     the other architectures the release packages for
 #   release_packages         every Debian package scripts/release installs
 #   oldest_linux PROGRAM     the oldest Linux a static program's ELF note
@@ -99,19 +105,50 @@ page_packages=(cmake clang lld binaryen)
 node_packages=(nodejs)
 command -v npm >/dev/null || node_packages+=(npm)
 
-# The static programs' names tell apart what uname -m cannot (armhf from
-# armel, the MIPS pairs), so each maps to a Debian architecture, whose
-# cross compiler builds it (cmake/linux-cross.cmake); x86_64 is built
-# natively. The compilers are g++-TRIPLET, TRIPLET being the
-# architecture's DEB_HOST_GNU_TYPE, named here rather than asked of
-# dpkg-architecture, which may not be installed yet.
-static_arches=(x86_64 i686 aarch64 armhf armel ppc64le s390x riscv64 mips64el mipsel)
-declare -gA static_debian_arch=([x86_64]=amd64 [i686]=i386 [aarch64]=arm64 [armhf]=armhf
-    [armel]=armel [ppc64le]=ppc64el [s390x]=s390x [riscv64]=riscv64
-    [mips64el]=mips64el [mipsel]=mipsel)
-static_packages=(g++ g++-i686-linux-gnu g++-aarch64-linux-gnu g++-arm-linux-gnueabihf
-    g++-arm-linux-gnueabi g++-powerpc64le-linux-gnu g++-s390x-linux-gnu
-    g++-riscv64-linux-gnu g++-mips64el-linux-gnuabi64 g++-mipsel-linux-gnu)
+# The Linux architectures, one a row: the Debian name; the GNU triplet,
+# whose cross compiler is g++-TRIPLET; the qemu-user that runs the
+# programs on another processor; and the release's name, in the static
+# program's file jokemsg-VERSION-linux-NAME.tar.gz, which tells apart what
+# uname -m cannot (armhf from armel, the MIPS pairs). The release lists
+# its files in this order. cmake/linux-cross.cmake reads the rows too, so
+# each stays one line of four words from its first column.
+architecture_rows='
+amd64    x86_64-linux-gnu         qemu-x86_64    x86_64
+i386     i686-linux-gnu           qemu-i386      i686
+arm64    aarch64-linux-gnu        qemu-aarch64   aarch64
+armhf    arm-linux-gnueabihf      qemu-arm       armhf
+armel    arm-linux-gnueabi        qemu-arm       armel
+ppc64el  powerpc64le-linux-gnu    qemu-ppc64le   ppc64le
+s390x    s390x-linux-gnu          qemu-s390x     s390x
+riscv64  riscv64-linux-gnu        qemu-riscv64   riscv64
+mips64el mips64el-linux-gnuabi64  qemu-mips64el  mips64el
+mipsel   mipsel-linux-gnu         qemu-mipsel    mipsel
+'
+# The suite runs on an x86-64 Debian machine; every other row is a cross
+# build, tested under its qemu-user.
+native_arch=amd64
+declare -gA arch_triplet arch_qemu arch_release release_arch
+read_architectures() {
+    local debian triplet qemu release
+    debian_arches=() cross_arches=() static_arches=() static_packages=()
+    arch_triplet=() arch_qemu=() arch_release=() release_arch=()
+    while read -r debian triplet qemu release; do
+        [ -n "$debian" ] || continue
+        debian_arches+=("$debian")
+        arch_triplet[$debian]=$triplet
+        arch_qemu[$debian]=$qemu
+        arch_release[$debian]=$release
+        release_arch[$release]=$debian
+        static_arches+=("$release")
+        if [ "$debian" = "$native_arch" ]; then
+            static_packages+=(g++)
+        else
+            cross_arches+=("$debian")
+            static_packages+=("g++-$triplet")
+        fi
+    done <<<"$architecture_rows"
+}
+read_architectures
 # The architectures besides the machine's own whose Debian packages the
 # release holds.
 release_cross_arches=(arm64 armhf)
