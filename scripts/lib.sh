@@ -40,10 +40,18 @@
 #   in_background NAME COMMAND...
 #                            runs a command on its own, reading nothing, its
 #                            output into NAME.log in the folder $logs, which
-#                            the script sets
-#   ended NAME [quiet]       waits for it and shows its log (quiet: only if it
-#                            failed); returns its status, said if not 0
-#   finish NAME [quiet]      the same, but ends the script if it failed
+#                            the script sets; with background_limit set, no
+#                            more than that many at a time, waiting for one
+#                            to end (and showing it, as ended does) first
+#   ended NAME [quiet]       waits for it and shows its log under its name
+#                            and time, then whether it passed (quiet: only
+#                            if it failed); returns its status
+#   ended_next [quiet]       the same for whichever job ends next
+#   all_ended [quiet]        the same for every job left, each as it ends;
+#                            fails if any job of the script failed
+#   finish NAME [quiet]      as ended, but ends the script if it failed
+#   background_status[NAME]  and background_took[NAME]: how a job that was
+#                            waited for ended, and its seconds
 #
 # It sets no shell options: each script keeps its own.
 
@@ -165,21 +173,76 @@ oldest_linux() { # program
     echo "${version%.0}"
 }
 
-# The jobs of one script, by name; a job is waited for once.
-declare -gA background_pids
+# The jobs of one script, by name; a job is waited for once. Each one
+# notes its status and time as it exits, in its own trap, so that a
+# job waited for late still tells how long it ran. The values go into the
+# trap as text: a job's own locals could hide the names by then.
+# Sourced again (the release sources its commit's copy), it keeps them.
+declare -p background_pids >/dev/null 2>&1 ||
+    declare -gA background_pids=() background_status=() background_took=()
+# A job's own jobs are its children, not those of the script.
+forget_jobs() { background_pids=() background_status=() background_took=(); }
+
 in_background() { # name command...
-    local name=$1
+    local name=$1 end
     shift
-    "$@" >"${logs:?the script sets no folder for the logs}/$name.log" 2>&1 </dev/null &
+    end=${logs:?the script sets no folder for the logs}/$name.end
+    while [ "${background_limit:-0}" -gt 0 ] &&
+        [ ${#background_pids[@]} -ge "$background_limit" ]; do
+        ended_next || true
+    done
+    rm -f "$end"
+    unset "background_status[$name]"
+    (
+        # shellcheck disable=SC2064 # expanded now, on purpose
+        trap "echo \"\$? \$((SECONDS - $SECONDS))\" >$(printf %q "$end")" EXIT
+        forget_jobs
+        "$@"
+    ) >"$logs/$name.log" 2>&1 </dev/null &
     background_pids[$name]=$!
 }
 
 ended() { # name [quiet]
-    local status=0
-    wait "${background_pids[$1]}" || status=$?
-    if [ "$status" != 0 ] || [ "${2:-}" != quiet ]; then cat "$logs/$1.log"; fi
-    [ "$status" = 0 ] || printf 'FAIL: %s (status %s)\n' "$1" "$status" >&2
+    local status took
+    if [ -z "${background_status[$1]:-}" ]; then
+        status=0
+        wait "${background_pids[$1]}" || status=$?
+        background_status[$1]=$status
+    fi
+    unset "background_pids[$1]"
+    status=${background_status[$1]}
+    took='?'
+    [ ! -f "$logs/$1.end" ] || read -r _ took <"$logs/$1.end"
+    background_took[$1]=$took
+    if [ "$status" != 0 ] || [ "${2:-}" != quiet ]; then
+        printf '\n=== %s (%s s)\n' "$1" "$took"
+        cat "$logs/$1.log"
+        if [ "$status" = 0 ]; then
+            echo "=== $1: passed"
+        else
+            echo "=== $1: FAILED (status $status)"
+        fi
+    fi
     return "$status"
+}
+
+ended_next() { # [quiet]
+    local pid name status=0
+    wait -n -p pid "${background_pids[@]}" || status=$?
+    for name in "${!background_pids[@]}"; do
+        [ "${background_pids[$name]}" != "$pid" ] || break
+    done
+    background_status[$name]=$status
+    ended "$name" "$@"
+}
+
+# shellcheck disable=SC2120 # quiet is for the scripts that want it
+all_ended() { # [quiet]
+    local name
+    while [ ${#background_pids[@]} -gt 0 ]; do ended_next "$@" || true; done
+    for name in "${!background_status[@]}"; do
+        [ "${background_status[$name]}" = 0 ] || return 1
+    done
 }
 
 finish() { # name [quiet]
