@@ -32,13 +32,7 @@ trap finish EXIT
 # The indented block after the paragraph that names the file, in the
 # section; no other paragraph there names it.
 readme_block() { # file name
-    awk -v name="$1" '
-        $0 == "## A message at every login" { inside = 1; next }
-        inside && /^## / { exit }
-        !inside { next }
-        /^    / { if (wanted) { sub(/^    /, ""); print; found = 1 } next }
-        found { exit }
-        index($0, name) { wanted = 1 }' "$root/README.md"
+    readme_commands "## A message at every login" "$1"
 }
 
 # Seed 34264's first values pick messages a clean run leaves out, so the
