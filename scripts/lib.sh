@@ -14,6 +14,8 @@
 #                            is in, or as committed at the git revision REV
 #   lintian_check DEB        lintian --pedantic on a package, failing on any
 #                            error, warning or pedantic tag
+#   stage_cmake_flags        what every stage passes to every CMake build:
+#                            JOKEMSG_CMAKE_FLAGS, split into words
 #   build_expected FOLDER [TARGET...]
 #                            builds jokemsg_expected (tests/expected_output.cpp),
 #                            and the targets given (jokemsg_predict, say),
@@ -97,10 +99,15 @@ lintian_check() { # deb
     echo "ok: lintian --pedantic: no error, warning or pedantic tag in $(basename "$1")"
 }
 
+# Warnings are errors in CI (.ci/run sets JOKEMSG_CMAKE_FLAGS to
+# -DJOKEMSG_WERROR=ON), and only there: a newer compiler's new warning
+# must not stop a user's build. The OFF comes first so that a build folder
+# CI configured once does not keep them as errors in a later run.
+read -ra stage_cmake_flags <<<"-DJOKEMSG_WERROR=OFF ${JOKEMSG_CMAKE_FLAGS:-}"
+
 build_expected() { # folder [target...]
-    # shellcheck disable=SC2086
     { cmake -S "$jokemsg_tree" -B "$1" -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
-        ${JOKEMSG_CMAKE_FLAGS:-} >/dev/null &&
+        "${stage_cmake_flags[@]}" >/dev/null &&
         cmake --build "$1" -j "$(nproc)" --target jokemsg_expected "${@:2}" >/dev/null; } ||
         fail "building jokemsg_expected in $1"
     echo "$(realpath "$1")/tests/jokemsg_expected"
