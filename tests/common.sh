@@ -145,7 +145,7 @@ summary() {
 # wrapper's. A program built for another processor comes with a fake clock
 # built for it (JOKEMSG_FAKETIME_LIBRARY, tests/fake_clock.cpp).
 use_fake_clock() { # [program-word...]
-    faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1)}
+    faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | sed -n 1p)}
     if [ -z "$faketime_library" ]; then
         echo "libfaketime is required (apt-get install faketime)"
         exit 1
