@@ -60,7 +60,7 @@ done
 
 # An interactive shell on a terminal: its first screen shows the message.
 screen() { tmux -L "$socket" capture-pane -p -t "$1"; }
-on_screen() { screen "$1" | grep -qxF "$message"; }
+on_screen() { grep -qxF "$message" <<<"$(screen "$1")"; }
 for shell in bash zsh fish; do
     tmux -L "$socket" -f /dev/null new-session -d -s "$shell" -x 100 -y 20 \
         "env -i PATH=$path TERM=screen HOME=$work/home $shell"
