@@ -87,7 +87,7 @@ two_messages() { # file
 # A reader that goes away ends the program at its next write, by SIGPIPE
 # as with other tools, not after the rest of 65535 messages.
 {
-    timeout 60 "${jokemsg[@]}" -1 2>"$work/vanished.err" | head -c 1 >"$work/first"
+    timeout 60 "${jokemsg[@]}" -1 2>"$work/vanished.err" | head -c 1 >"$work/first" # early reader: the case of a reader that goes away
     echo "${PIPESTATUS[0]}" >"$work/vanished.status"
 } &
 
