@@ -22,6 +22,9 @@
 #                            natively in FOLDER and prints its path: what the
 #                            core prints, for a stage's tests to compare with
 #   native_test_packages     what the native suite's tests run with
+#   fault_injection_test LABEL PROGRAM HELPERS
+#                            tests/fault_injection_test.sh on a program, its
+#                            tools taken from the build folder HELPERS
 #   page_packages            the Debian packages the page's build needs
 #   node_packages            Node.js and npm, npm only where there is none
 #   architecture_rows        the Linux architectures, a row each (below)
@@ -113,7 +116,18 @@ build_expected() { # folder [target...]
     echo "$(realpath "$1")/tests/jokemsg_expected"
 }
 
-native_test_packages=(cmake g++ libgtest-dev faketime tmux zsh fish groff-base)
+native_test_packages=(cmake g++ libgtest-dev faketime tmux zsh fish groff-base strace libseccomp-dev)
+# The clock that reads through syscall() is preloaded, so only into a
+# dynamic program, and only one the helpers' build made.
+fault_injection_test() { # label program helpers
+    local program helpers preload=
+    program=$(realpath "$2")
+    helpers=$(realpath "$3")
+    [ "$program" != "$helpers/jokemsg" ] || preload=$helpers/tests/libclock_syscall.so
+    JOKEMSG_PREDICT=$helpers/tests/jokemsg_predict JOKEMSG_NO_VDSO=$helpers/tests/jokemsg_no_vdso \
+        JOKEMSG_CLOCK_SYSCALL=$preload bash "$jokemsg_tree/tests/fault_injection_test.sh" "$1" "$program"
+}
+
 page_packages=(cmake clang lld binaryen)
 # A Node.js from elsewhere may bring its own npm, which Debian's would
 # conflict with.
