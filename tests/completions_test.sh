@@ -79,7 +79,12 @@ zsh_offers() { # line
     screen | awk 'NR > 1 && /^--/ { print $1 }'
 }
 screen() { tmux -L "$socket" capture-pane -p -t zsh; }
-on_screen() { [ "$(screen | head -n 1)" = "$1" ]; }
+first_line() {
+    local text
+    text=$(screen)
+    echo "${text%%$'\n'*}"
+}
+on_screen() { [ "$(first_line)" = "$1" ]; }
 
 mkdir "$work/zsh"
 cat >"$work/zsh/.zshrc" <<EOF
@@ -92,7 +97,7 @@ tmux -L "$socket" -f /dev/null new-session -d -s zsh -x 100 -y 20 \
     "${environment[*]} ZDOTDIR=$work/zsh zsh"
 # The screen's lines come without their trailing blanks.
 wait_until 10 on_screen "%"
-check "zsh on a terminal: the prompt" "%" "$(screen | head -n 1)"
+check "zsh on a terminal: the prompt" "%" "$(first_line)"
 
 for shell in bash fish zsh; do
     for case in "${cases[@]}"; do

@@ -5,6 +5,7 @@
 // (web/jokemsg.js). The page calls run() with the text of its count field
 // and its checkbox's mode, and answers the five imports below.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "driver.h"
@@ -112,6 +113,22 @@ extern "C" [[clang::export_name("clean_option")]] int
 clean_option_export(const char *argument)
 {
     return clean_option(argument, slash_options()) ? 1 : 0;
+}
+
+// The address of room for an argument of size bytes and its NUL: new
+// pages of memory, past all the module holds, so that any length the
+// page's field or Node's command line gives is the program's to read. The
+// caller copies the bytes there; new memory is zero, the NUL with it.
+// Memory that cannot grow ends the call in a trap, which the caller sees
+// as an error, as a program the system gives no memory to does not start.
+extern "C" [[clang::export_name("argument_room")]] std::size_t
+argument_room(std::size_t size)
+{
+    constexpr std::size_t page = 65536;
+    const std::size_t first = __builtin_wasm_memory_grow(0, size / page + 1);
+    if (first == static_cast<std::size_t>(-1))
+        __builtin_trap();
+    return first * page;
 }
 
 // The count the argument asks for, so that the page can say how many
