@@ -34,7 +34,7 @@ export JOKEMSG_VERSION
 # session each runs. A session takes as long as its rows' pauses, 6.5 s
 # each on average; the longest rows are shared out first, each to the
 # session with the least to do so far.
-row_tail=() row_pauses=() row_session=()
+row_name=() row_tail=() row_pauses=() row_session=()
 declare -A row_index
 plan_row() {
     dos_tail || {
@@ -42,6 +42,7 @@ plan_row() {
         return
     }
     local i=$((${#row_tail[@]} + 1)) count=0
+    row_name[i]=$case_name
     row_tail[i]=$tail
     row_index[$case_name]=$i
     case $case_gives in messages:* | clean:*) count=${case_gives#*:} ;; esac

@@ -10,8 +10,9 @@
 #                          to why DOS's cannot carry it
 #   run_session NUMBER     runs session NUMBER's rows and judges each
 # Set by the caller: com and helpers, JOKEMSG.COM and the folder of its
-# helper programs; row_tail[I], row_pauses[I] (how many it takes at most)
-# and row_session[I] for the Ith row, and row_index[NAME], its I.
+# helper programs; row_name[I], row_tail[I], row_pauses[I] (how many it
+# takes at most) and row_session[I] for the Ith row, and row_index[NAME],
+# its I.
 
 # A DOS user quotes an argument that holds a space or a tab, or nothing;
 # a quote inside one cannot be written (command_tail.cpp), nor a line
@@ -132,6 +133,7 @@ screen_text() { # file
 judge_row() {
     local i=${row_index[$case_name]:-}
     [[ -n $i && ${row_session[i]} == "$session" ]] || return 0
+    judged[i]=1
     local status='(none)'
     [ ! -f "$c/R$i.TXT" ] || status=$(tr -d ' \r\n' <"$c/R$i.TXT")
     check "$case_name: JOKEMSG${row_tail[i]//$'\t'/<tab>} exits with status 0" 0 "$status"
@@ -165,6 +167,11 @@ run_session() { # number
     *) failed "$name: $(tail -n 1 "$work/dosbox.log")" ;;
     esac
     echo "#   ${#rows[@]} of the table's rows, in $((ended - started)) s"
+    local judged=()
     each_case dos judge_row
+    # A row that ran and was never judged would pass unseen.
+    for i in "${rows[@]}"; do
+        [ -n "${judged[i]:-}" ] || failed "${row_name[i]}: judged after its run"
+    done
     rm -rf "$work"
 }
