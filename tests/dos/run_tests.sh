@@ -136,7 +136,10 @@ run_own() { # emulator name option...
     [ -z "$output" ] || printf '#   %s\n' "${output//$'\n'/$'\n'#   }"
 }
 
-# From bench/dosbox_x_crashes.sh on 2 processors: see its figures there.
+# bench/dosbox_x_crashes.sh on 2 processors saw 9 crashes in 500 short
+# runs, 7 of 100 for the kind that crashed most. At 7% a try, the stage's
+# ten runs of DOSBox-X need more than 6 tries again once in 20000 stages;
+# at twice that rate, about once in 250.
 retry_cap=${JOKEMSG_DOS_RETRIES:-6}
 retries=$(mktemp)
 trap 'rm -f "$retries"' EXIT
@@ -149,6 +152,6 @@ done
 jobs_done
 
 echo "# DOSBox-X runs tried again after the emulator itself crashed:" \
-    "$(wc -l <"$retries") of the $retry_cap the stage allows"
+    "$(wc -l <"$retries") of the $retry_cap the stage allows (JOKEMSG_DOS_RETRIES)"
 [ ! -s "$retries" ] || sed 's/^/#   /' "$retries"
 summary dos
