@@ -136,11 +136,12 @@ run_own() { # emulator name option...
     [ -z "$output" ] || printf '#   %s\n' "${output//$'\n'/$'\n'#   }"
 }
 
-# bench/dosbox_x_crashes.sh on 2 processors saw 9 crashes in 500 short
-# runs, 7 of 100 for the kind that crashed most. At 7% a try, the stage's
-# ten runs of DOSBox-X need more than 6 tries again once in 20000 stages;
-# at twice that rate, about once in 250.
-retry_cap=${JOKEMSG_DOS_RETRIES:-6}
+# bench/dosbox_x_crashes.sh on 2 processors saw 16 crashes in 700 short
+# runs, 7 in 100 for the kinds that crashed most (a bare write to a file,
+# Ctrl-Break in a pause); three loaded stages, 6 in about 36 tries. At
+# 7% a try, the stage's ten runs of DOSBox-X need more than 8 tries again
+# about once in a million stages; at 17%, once in 800.
+retry_cap=${JOKEMSG_DOS_RETRIES:-8}
 retries=$(mktemp)
 trap 'rm -f "$retries"' EXIT
 own_mode=dosbox

@@ -19,7 +19,7 @@
 # break, which ends the command line. The batch file's shell would take
 # < > | and % for its own.
 dos_tail() {
-    local argument
+    local argument bytes
     tail='' why_not=''
     for argument in "${case_arguments[@]}"; do
         case $argument in
@@ -36,8 +36,9 @@ dos_tail() {
     done
     # DOS keeps what follows the program's name, its space included, in
     # the 127 bytes before the command line's CR.
-    if [ "$(LC_ALL=C; echo ${#tail})" -gt 126 ]; then
-        why_not="${#tail} characters, more than the 126 of a DOS command tail"
+    bytes=$(LC_ALL=C; echo ${#tail})
+    if [ "$bytes" -gt 126 ]; then
+        why_not="$bytes characters, more than the 126 of a DOS command tail"
         return 1
     fi
 }
