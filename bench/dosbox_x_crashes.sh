@@ -79,7 +79,7 @@ done <<<"$kinds"
 echo "innermost functions of the crashes:"
 for err in "$work"/*/err; do
     grep -q 'emulator crashed' "$err" || continue
-    grep -o 'wasm-function\[[0-9]*\]' "$err" | head -3 | tr -dc '0-9\n' |
+    grep -o 'wasm-function\[[0-9]*\]' "$err" | sed -n 1,3p | tr -dc '0-9\n' |
         while read -r index; do sed -n "s/^$index://p" "$symbols"; done |
         c++filt | paste -sd '<' | sed 's/</ < /g'
 done | sort | uniq -c

@@ -20,9 +20,11 @@ static std::int64_t ticks_now()
     return file_time_ticks(now.dwHighDateTime, now.dwLowDateTime);
 }
 
-clock_reading read_clock()
+bool read_clock(clock_reading &now)
 {
-    return reading_from_file_time(ticks_now());
+    // The clock calls return nothing to check: they cannot fail.
+    now = reading_from_file_time(ticks_now());
+    return true;
 }
 
 bool slash_options()
@@ -62,16 +64,18 @@ bool key_waiting()
            available > 0;
 }
 
-void sleep_until(std::int64_t target_seconds)
+bool sleep_until(std::int64_t target_seconds)
 {
     const std::int64_t remaining =
         file_time_from_seconds(target_seconds) - ticks_now();
     if (remaining <= 0)
-        return;
+        return true;
     // Rounding up lands past the second boundary, not just short of it.
     std::int64_t ms =
         (remaining + TICKS_PER_MILLISECOND - 1) / TICKS_PER_MILLISECOND;
     if (ms > LONGEST_SLEEP_MS)
         ms = LONGEST_SLEEP_MS;
+    // Sleep returns nothing to check, and cannot fail.
     Sleep(static_cast<DWORD>(ms));
+    return true;
 }

@@ -12,6 +12,7 @@
 # each pause's end and sleeps are known exactly, also when the clock is set
 # during it.
 # Usage: end_to_end_test.sh [EMULATOR [ARGUMENT...]] PATH-TO-JOKEMSG
+# shellcheck disable=SC2034,SC2154 # clocks, messages and texts are set and read by name
 set -u
 jokemsg=("$@")
 
@@ -87,7 +88,7 @@ two_messages() { # file
 # A reader that goes away ends the program at its next write, by SIGPIPE
 # as with other tools, not after the rest of 65535 messages.
 {
-    timeout 60 "${jokemsg[@]}" -1 2>"$work/vanished.err" | head -c 1 >"$work/first"
+    timeout 60 "${jokemsg[@]}" -1 2>"$work/vanished.err" | head -c 1 >"$work/first" # early reader: the case of a reader that goes away
     echo "${PIPESTATUS[0]}" >"$work/vanished.status"
 } &
 
@@ -128,7 +129,7 @@ for kind in pipe file eof null closed; do stdin_case $kind & done
     TIMEFORMAT='%U %S'
     { time at "@2038-01-19 03:14:06.622" timeout 10 "${jokemsg[@]}" 2 \
         2>"$work/2038.err"; } 2>"$work/2038.time" | {
-        blank= text=
+        blank='' text=''
         IFS= read -r blank && IFS= read -r text
         first=$EPOCHREALTIME
         printf '%s\n%s\n' "$blank" "$text" >"$work/2038.out"

@@ -32,7 +32,7 @@ program=$work/home/.local/bin/jokemsg
 check "installed as a program" -rwxr-xr-x "$(stat -c %A "$program" 2>/dev/null)"
 check "the installed program's version" \
     "jokemsg $version" \
-    "$("$program" --version 2>&1 | head -n 1)"
+    "$("$program" --version 2>&1 | sed -n 1p)"
 
 [ "$failures" -eq 0 ] || cat "$work/log"
 summary "README: any Linux distribution"

@@ -394,7 +394,7 @@ check_error() { # text
         local filled=$(($(stat -c %s "$c/FILL.TXT") + 4))
         if ! [[ $(stat -c %s "$c/FULL.TXT") == "$filled" ]] ||
             ! cmp -s -n $((filled - 4)) "$c/FULL.TXT" "$c/FILL.TXT" ||
-            ! tail -c 4 "$c/FULL.TXT" | head -c 2 | cmp -s - <(printf '\r\n'); then
+            ! cmp -s -n 2 <(tail -c 4 "$c/FULL.TXT") <(printf '\r\n'); then
             fail "the disk did not fill up with the start of a message"
         fi
         ;;

@@ -92,7 +92,7 @@ check_tar() { # tar label programs [owner [date]]
 # first, so that unpacking it anywhere leaves nothing else behind.
 check_folder() { # tar label
     local folder=${2%.tar.gz}/ name
-    [ "$(tar -tf "$1" | head -n 1)" = "$folder" ] || fail "$2: its first member is not $folder"
+    [ "$(tar -tf "$1" | sed -n 1p)" = "$folder" ] || fail "$2: its first member is not $folder"
     while read -r name; do
         [[ $name == "$folder"* ]] || fail "$2: $name is outside $folder"
     done < <(tar -tf "$1")

@@ -118,7 +118,7 @@ case_stdout_full() {
 
 # The reader goes away after the first message; the second write fails.
 case_stdout_broken_pipe() {
-    { jokemsg 2; echo $? >rc.jokemsg; } | head -c 2
+    { jokemsg 2; echo $? >rc.jokemsg; } | head -c 2 # early reader: the case of a reader that goes away
 }
 
 case_unix_pipe_jokemsg() {
@@ -198,7 +198,7 @@ check_messages() {
     # every line ends so.
     if ! "$predict" --crlf --slash-help "$file" "$@" >"$file.seeds"; then
         failed "$name: no seed below 60000 gives this output with CR LF:"
-        od -c "$file" | head -20
+        od -c "$file" | sed -n 1,20p
         return 1
     fi
 }
@@ -218,7 +218,7 @@ check_status() {
     fi
     if ! printf '%s' "${3-}" | cmp -s - "$dir/err"; then
         failed "$1: unexpected standard error:"
-        od -c "$dir/err" | head -10
+        od -c "$dir/err" | sed -n 1,10p
         return 1
     fi
 }
@@ -227,7 +227,7 @@ check_status() {
 check_bytes() {
     if ! printf '%s' "$3" | cmp -s - "$2"; then
         failed "$1: expected $(printf '%s' "$3" | od -An -c | tr -s ' '), got:"
-        od -c "$2" | head -20
+        od -c "$2" | sed -n 1,20p
         return 1
     fi
 }
@@ -286,9 +286,9 @@ check_core_text_case() { # name first-line argument...
     check_status "$name" 0 || return 1
     if ! cmp -s "$dir/expected" "$dir/out"; then
         failed "$name: not the core's text, which is:"
-        od -c "$dir/expected" | head -5
+        od -c "$dir/expected" | sed -n 1,5p
         echo "but:"
-        od -c "$dir/out" | head -20
+        od -c "$dir/out" | sed -n 1,20p
         return 1
     fi
     passed "$name: the core's text, $(wc -l <"$dir/out") lines with CR LF"
@@ -307,7 +307,7 @@ check_write_error() {
     elif ! grep -qx $'jokemsg: write error: [^\r]*\r' "$dir/err" ||
         [ "$(wc -l <"$dir/err")" != 1 ]; then
         failed "$name: standard error is not one error line:"
-        od -c "$dir/err" | head -10
+        od -c "$dir/err" | sed -n 1,10p
     else
         passed "$name: exit status 1, $(tr -d '\r' <"$dir/err")"
     fi
@@ -367,7 +367,7 @@ check_test_clock_case() { # row
     "$predict" --crlf "$dir/out" 2 >"$dir/out.seeds"
     if ! grep -qx "$seed $seconds" "$dir/out.seeds"; then
         failed "test clock, $name: the output is not seed $seed's with CR LF:"
-        od -c "$dir/out" | head -10
+        od -c "$dir/out" | sed -n 1,10p
         return 1
     fi
     pause_problems windows "$dir/clock.log" "$seconds" >"$dir/problems"
@@ -501,7 +501,7 @@ if check_status $name 0 && grep -qx $'[01]\r' <(head -1 "$c/$name/out") &&
     passed "$name: key_waiting answered $(head -c 1 "$c/$name/out"), input left"
 else
     failed "$name:"
-    od -c "$c/$name/out" | head
+    od -c "$c/$name/out" | sed -n 1,10p
 fi
 for where in windows_pipe console; do
     left="left in ${where#windows_}: typed"$'\r\n'
