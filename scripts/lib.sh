@@ -40,6 +40,10 @@
 #   static_packages          the compilers of the static programs
 #   rpm_arches               the static programs the release packs as RPMs
 #   release_cross_arches     the other architectures the release packages for
+#   windows_arches           the processors of the Windows programs (x86_64,
+#                            i686), whose compilers are g++-mingw-w64-*
+#   oldest_windows PROGRAM   the oldest Windows a program's header lets
+#                            start it, as the README gives it (Windows Vista)
 #   release_packages         every Debian package scripts/release installs
 #   oldest_linux PROGRAM     the oldest Linux a static program's ELF note
 #                            names, as the README gives it (3.2, not 3.2.0)
@@ -196,10 +200,11 @@ rpm_arches=(x86_64 aarch64)
 # The architectures besides the machine's own whose Debian packages the
 # release holds.
 release_cross_arches=(arm64 armhf)
+windows_arches=(x86_64 i686)
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
 # The Arm packages' compilers are among the static programs'.
-release_packages=(make dpkg-dev g++-mingw-w64-x86-64 zip gzip rpm
+release_packages=(make dpkg-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686 zip gzip rpm
     "${page_packages[@]}" "${node_packages[@]}" "${static_packages[@]}")
 
 oldest_linux() { # program
@@ -207,6 +212,22 @@ oldest_linux() { # program
     version=$(readelf -n "$1" | sed -n 's/.*OS: Linux, ABI: \([0-9.]*\)$/\1/p')
     [ -n "$version" ] || fail "$1 has no NT_GNU_ABI_TAG note"
     echo "${version%.0}"
+}
+
+# Windows refuses a program whose header's subsystem version is newer than
+# itself. XP is named with its last service pack, the one an XP still in
+# use has.
+oldest_windows() { # program
+    local version
+    version=$(objdump -p "$1" | awk '
+        $1 == "MajorSubsystemVersion" { major = $2 }
+        $1 == "MinorSubsystemVersion" { minor = $2 }
+        END { print major "." minor }')
+    case $version in
+    5.1) echo "Windows XP SP3" ;;
+    6.0) echo "Windows Vista" ;;
+    *) fail "$1 has the subsystem version $version, of no Windows this knows" ;;
+    esac
 }
 
 # The jobs of one script, by name; a job is waited for once. Each one
