@@ -7,7 +7,7 @@
 # installs into an empty root with a database of its own, its program runs
 # there (in a chroot, or under qemu-user for another processor), rpm -V
 # finds every file as packaged, and rpm -e leaves nothing behind but the
-# database. rpmlint, with the project's configuration, finds nothing.
+# database and the system's folders. rpmlint, with the project's configuration, finds nothing.
 # Needs root, for the chroot.
 # Usage: tests/rpm_test.sh RPM...
 set -uo pipefail
@@ -22,16 +22,21 @@ files="/usr/bin/jokemsg
 /usr/share/bash-completion
 /usr/share/bash-completion/completions
 /usr/share/bash-completion/completions/jokemsg
+/usr/share/doc/jokemsg
 /usr/share/doc/jokemsg/README.md
 /usr/share/fish
 /usr/share/fish/vendor_completions.d
 /usr/share/fish/vendor_completions.d/jokemsg.fish
+/usr/share/licenses/jokemsg
 /usr/share/licenses/jokemsg/LICENSE
 /usr/share/man/man6/jokemsg.6.gz
 /usr/share/zsh
 /usr/share/zsh/site-functions
 /usr/share/zsh/site-functions/_jokemsg"
 db=/var/lib/rpm
+left_folders=". ./usr ./usr/bin ./usr/share ./usr/share/doc ./usr/share/licenses ./usr/share/man
+./usr/share/man/man6 ./var ./var/lib"
+left_folders=$(tr ' ' '\n' <<<"$left_folders")
 
 # Runs the installed program as the machine it is for would.
 run_installed() { # arch root arguments...
@@ -78,6 +83,10 @@ for package in "$@"; do
     check "$name: rpm -e: status" 0 "$?"
     check "$name: rpm -e leaves no file but the database" "" \
         "$(find "$at" -path "$at$db" -prune -o ! -type d -print)"
+    # rpm made the folders above the package's files, which belong to the
+    # system's own packages; every folder of the package's own is gone.
+    check "$name: rpm -e leaves only the system's folders" "$left_folders" \
+        "$(cd "$at" && find . -path ".$db" -prune -o -type d -print | sort)"
 done
 
 summary "RPM packages"
