@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 
-# Installation, the manual page and the Debian package.
+# Installation, the manual page, the completions and the Debian package.
 
 include(GNUInstallDirs)
 
@@ -39,6 +39,8 @@ if(GZIP_EXECUTABLE)
 else()
   install(FILES ${jokemsg_manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/completions.cmake)
 
 if(JOKEMSG_DEBIAN_LAYOUT)
   include(${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake)
@@ -90,6 +92,10 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL Linux)
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
   include(${CMAKE_CURRENT_LIST_DIR}/cross_shlibdeps.cmake)
+endif()
+
+if(JOKEMSG_STATIC)
+  include(${CMAKE_CURRENT_LIST_DIR}/rpm_package.cmake)
 endif()
 
 include(CPack)

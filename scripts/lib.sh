@@ -12,6 +12,7 @@
 #   project_version [REV]    the version project() sets in CMakeLists.txt, the
 #                            one place that says it: of the tree this library
 #                            is in, or as committed at the git revision REV
+#   source_tarball REV FILE  the release's source tarball of a revision
 #   lintian_check DEB        lintian --pedantic on a package, failing on any
 #                            error, warning or pedantic tag
 #   stage_cmake_flags        what every stage passes to every CMake build:
@@ -37,6 +38,7 @@
 #   release_arch[NAME]       the Debian architecture of a release name
 #   static_arches            the release names, in the table's order
 #   static_packages          the compilers of the static programs
+#   rpm_arches               the static programs the release packs as RPMs
 #   release_cross_arches     the other architectures the release packages for
 #   windows_arches           the processors of the Windows programs (x86_64,
 #                            i686), whose compilers are g++-mingw-w64-*
@@ -95,6 +97,15 @@ project_version() { # [revision]
     echo "$version"
 }
 
+# The release's source tarball: the files of a revision as committed, in
+# one folder named after its version, with the commit's time.
+source_tarball() { # revision file
+    local version
+    version=$(project_version "$1")
+    git -C "$jokemsg_tree" -c tar.umask=022 archive --format=tar \
+        --prefix="jokemsg-$version/" "$1" | gzip -9n >"$2"
+}
+
 lintian_check() { # deb
     local report status=0
     report=$(lintian --pedantic --display-info --show-overrides \
@@ -120,7 +131,8 @@ build_expected() { # folder [target...]
     echo "$(realpath "$1")/tests/jokemsg_expected"
 }
 
-native_test_packages=(cmake g++ libgtest-dev faketime tmux zsh fish groff-base strace libseccomp-dev)
+native_test_packages=(cmake g++ libgtest-dev faketime tmux zsh fish bash-completion groff-base strace
+    libseccomp-dev)
 # The clock that reads through syscall() is preloaded, so only into a
 # dynamic program, and only one the helpers' build made.
 fault_injection_test() { # label program helpers
@@ -182,6 +194,9 @@ read_architectures() {
     done <<<"$architecture_rows"
 }
 read_architectures
+# The static programs the release also packs as RPM packages, by their
+# release names, which are RPM's names for their processors too.
+rpm_arches=(x86_64 aarch64)
 # The architectures besides the machine's own whose Debian packages the
 # release holds.
 release_cross_arches=(arm64 armhf)
@@ -189,7 +204,7 @@ windows_arches=(x86_64 i686)
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
 # The Arm packages' compilers are among the static programs'.
-release_packages=(make dpkg-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686 zip gzip
+release_packages=(make dpkg-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686 zip gzip rpm
     "${page_packages[@]}" "${node_packages[@]}" "${static_packages[@]}")
 
 oldest_linux() { # program
