@@ -65,8 +65,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "jokemsg prints randomly chosen joke messages dressed up as system and
 error messages, mock prompts and quips, with a pause of 2 to 11
 seconds between two of them. Its only argument is the number of
-messages, or --help or --version, after --clean if given. It reads no
-files and no input, and writes only to standard output.
+messages, or --list, --help or --version, after --clean if given;
+--list prints every message of its table, one a line. It reads no files
+and no input, and writes only to standard output.
 
 Some of the messages are crude, sexual or about self-harm. They are part
 of a fixed table; --clean leaves out the sexual ones, those about
