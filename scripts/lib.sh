@@ -7,7 +7,9 @@
 #   source "$(dirname "$0")/lib.sh"
 #
 #   step TEXT...             a heading in the log
-#   fail TEXT...             says what is wrong and ends the script, status 1
+#   ok TEXT...               a check of the stage that held, as "ok - TEXT"
+#   fail TEXT...             says what is wrong, as "not ok - TEXT", and ends
+#                            the script, status 1
 #   usage TEXT...            says how a script is called and ends it, status 2
 #   project_version [REV]    the version project() sets in CMakeLists.txt, the
 #                            one place that says it: of the tree this library
@@ -68,8 +70,12 @@
 
 step() { printf '\n== %s\n' "$*"; }
 
+# A stage's own checks print as the tests' do, "ok - what held" and
+# "not ok - what did not"; a stage stops at the first that fails.
+ok() { printf 'ok - %s\n' "$*"; }
+
 fail() {
-    printf 'FAIL: %s\n' "$*" >&2
+    printf 'not ok - %s\n' "$*" >&2
     exit 1
 }
 
@@ -114,7 +120,7 @@ lintian_check() { # deb
     report=$(grep -v '^running with root privileges' <<<"$report") || true
     [ -z "$report" ] || echo "$report"
     [ "$status" = 0 ] || fail "lintian $(basename "$1")"
-    echo "ok: lintian --pedantic: no error, warning or pedantic tag in $(basename "$1")"
+    ok "lintian --pedantic: no error, warning or pedantic tag in $(basename "$1")"
 }
 
 # Warnings are errors in CI (.ci/run sets JOKEMSG_CMAKE_FLAGS to

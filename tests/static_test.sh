@@ -131,7 +131,7 @@ check_two() { # name
             exit
         }' "$work/$name.seeds")
     check "$name: a seed of its start, its pause on time" yes "$([ -n "$found" ] && echo yes)"
-    [ -z "$found" ] || echo "ok: $name: $found"
+    [ -z "$found" ] || echo "# $name: $found"
     local user system start_user start_system
     read -r user system <"$work/$name.cpu"
     read -r start_user start_system <"$work/start.cpu"

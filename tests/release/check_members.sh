@@ -280,5 +280,5 @@ while read -r _ file; do
     *.zip) check_zip "$dist/$file" "$file" ;;
     *) fail "$file: no check for its members" ;;
     esac
-    echo "ok: $file: its members as promised"
+    ok "$file: its members as promised"
 done <"$dist/SHA256SUMS"
