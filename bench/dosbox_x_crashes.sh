@@ -5,13 +5,15 @@
 # How often DOSBox-X's WebAssembly traps (tests/dos/run_dosbox_x.js calls
 # that a crash of the emulator), for a few kinds of run, and which of its
 # functions were on the stack.
-#   bench/dosbox_x_crashes.sh [RUNS]
+#   bench/dosbox_x_crashes.sh [RUNS [PATTERN]]
 # Runs each kind RUNS times (default 100), as many at once as there are
-# processors. Needs scripts/test dos to have built build-dos and installed
+# processors; with PATTERN, an extended regular expression, only the kinds
+# whose names match. Needs scripts/test dos to have built build-dos and installed
 # tests/dos/node_modules.
 set -uo pipefail
 cd "$(dirname "$0")/.." || exit 1
 runs=${1:-100}
+pattern=${2:-.}
 root=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,29 +36,35 @@ ASM
 gcc -m16 -c "$work/write.S" -o "$work/write.o" &&
     ld -m elf_i386 -T dos/com.ld "$work/write.o" -o "$work/WRITE.COM" || exit 1
 
-# name | the batch file's command
-kinds='jokemsg_1_to_file|JOKEMSG 1 > OUT.TXT
-jokemsg_1_to_screen|JOKEMSG 1
-jokemsg_0_to_file|JOKEMSG 0 > OUT.TXT
-write_com_to_file|WRITE > OUT.TXT
-dos_echo_to_file|ECHO a line > OUT.TXT'
+# name | the batch file's command | the keys typed after its first line,
+# as tests/dos/run_tests.sh types them for the break keys
+kinds='jokemsg_1_to_file|JOKEMSG 1 > OUT.TXT|
+jokemsg_1_to_screen|JOKEMSG 1|
+jokemsg_0_to_file|JOKEMSG 0 > OUT.TXT|
+write_com_to_file|WRITE > OUT.TXT|
+dos_echo_to_file|ECHO a line > OUT.TXT|
+jokemsg_3_ctrl_break|JOKEMSG 3 > OUT.TXT|ctrl-break
+jokemsg_3_typed_then_ctrl_break|JOKEMSG 3 > OUT.TXT|A B ctrl-break'
+kinds=$(grep -E "^[^|]*($pattern)" <<<"$kinds")
 
-run_one() { # name command number
-    local dir=$work/$1.$3
+run_one() { # name command keys number
+    local dir=$work/$1.$4
     mkdir -p "$dir/c"
     cp "$root/build-dos/JOKEMSG.COM" "$work/WRITE.COM" "$dir/c/"
     printf '%s\r\n' '@ECHO OFF' 'ECHO RUN-START' "$2" 'ECHO RUN-END' >"$dir/c/RUN.BAT"
     printf '%s\n' '[autoexec]' 'mount c .' 'c:' 'call RUN.BAT' >"$dir/dosbox.conf"
     timeout 120 node "$root/tests/dos/run_dosbox_x.js" "$dir" --limit=60 \
-        >/dev/null 2>"$dir/err"
+        "--keys=$3" >/dev/null 2>"$dir/err"
     echo "$1 $?" >"$dir/status"
 }
 export -f run_one
 export work root
 
-while IFS='|' read -r name command; do
-    for ((i = 1; i <= runs; i++)); do printf '%s\0%s\0%s\0' "$name" "$command" "$i"; done
-done <<<"$kinds" | xargs -0 -n 3 -P "$(nproc)" bash -c 'run_one "$@"' run_one
+while IFS='|' read -r name command keys; do
+    for ((i = 1; i <= runs; i++)); do
+        printf '%s\0%s\0%s\0%s\0' "$name" "$command" "$keys" "$i"
+    done
+done <<<"$kinds" | xargs -0 -n 4 -P "$(nproc)" bash -c 'run_one "$@"' run_one
 
 symbols=tests/dos/node_modules/emulators/dist/wdosbox-x.js.symbols
 while IFS='|' read -r name _; do
@@ -71,7 +79,7 @@ done <<<"$kinds"
 echo "innermost functions of the crashes:"
 for err in "$work"/*/err; do
     grep -q 'emulator crashed' "$err" || continue
-    grep -o 'wasm-function\[[0-9]*\]' "$err" | head -3 | tr -dc '0-9\n' |
+    grep -o 'wasm-function\[[0-9]*\]' "$err" | sed -n 1,3p | tr -dc '0-9\n' |
         while read -r index; do sed -n "s/^$index://p" "$symbols"; done |
         c++filt | paste -sd '<' | sed 's/</ < /g'
 done | sort | uniq -c

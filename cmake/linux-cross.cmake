@@ -5,9 +5,10 @@
 # compiler for it, and runs what it builds under qemu-user. The one
 # setting is the Debian name of the architecture, for instance
 #   cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake -DJOKEMSG_CROSS_ARCH=armhf
-# which needs the package g++-arm-linux-gnueabihf (g++-TRIPLET, TRIPLET
-# being what dpkg-architecture calls DEB_HOST_GNU_TYPE), and googletest
-# and qemu-user for the tests.
+# which needs the package g++-arm-linux-gnueabihf (g++-TRIPLET), and
+# googletest and qemu-user for the tests. The architectures, with their
+# triplets and emulators, are the table in scripts/lib.sh, which the stage
+# scripts read as well.
 set(CMAKE_SYSTEM_NAME Linux)
 
 if(NOT JOKEMSG_CROSS_ARCH)
@@ -15,43 +16,44 @@ if(NOT JOKEMSG_CROSS_ARCH)
                       "add -DJOKEMSG_CROSS_ARCH=ARCH (armhf, s390x, ...)")
 endif()
 # CMake reads this file again in each of its test builds, which see only
-# the settings named here; they take dpkg's answers with them.
+# the settings named here; they take the row's words with them.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES
-     JOKEMSG_CROSS_ARCH cross_GNU_TYPE cross_GNU_CPU)
+     JOKEMSG_CROSS_ARCH cross_triplet cross_qemu)
 
-# dpkg knows every architecture's GNU names; asking it keeps one list.
-foreach(name GNU_TYPE GNU_CPU)
-  if(cross_${name})
-    continue()
+# A row is four words from the first column: Debian name, triplet,
+# qemu-user, release name.
+if(NOT cross_triplet)
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib.sh rows
+       REGEX "^[a-z0-9]+ +[a-z0-9_]+-linux-[a-z0-9]+ +qemu-[a-z0-9_]+ +[a-z0-9_]+$")
+  set(known)
+  foreach(row IN LISTS rows)
+    string(REGEX REPLACE " +" ";" row "${row}")
+    list(GET row 0 name)
+    list(APPEND known ${name})
+    if(name STREQUAL JOKEMSG_CROSS_ARCH)
+      list(GET row 1 cross_triplet)
+      list(GET row 2 cross_qemu)
+    endif()
+  endforeach()
+  if(NOT cross_triplet)
+    list(JOIN known ", " known)
+    message(FATAL_ERROR "No architecture ${JOKEMSG_CROSS_ARCH} in the table "
+                        "of scripts/lib.sh, which has ${known}")
   endif()
-  execute_process(
-    COMMAND dpkg-architecture -a${JOKEMSG_CROSS_ARCH} -qDEB_HOST_${name}
-    OUTPUT_VARIABLE cross_${name} OUTPUT_STRIP_TRAILING_WHITESPACE
-    ERROR_QUIET RESULT_VARIABLE status)
-  if(NOT status EQUAL 0 OR NOT cross_${name})
-    message(FATAL_ERROR "dpkg-architecture (package dpkg-dev) knows no "
-                        "architecture ${JOKEMSG_CROSS_ARCH}")
-  endif()
-endforeach()
-set(CMAKE_SYSTEM_PROCESSOR ${cross_GNU_CPU})
+endif()
+string(REGEX REPLACE "-.*" "" cross_cpu ${cross_triplet})
+set(CMAKE_SYSTEM_PROCESSOR ${cross_cpu})
 
-set(CMAKE_C_COMPILER ${cross_GNU_TYPE}-gcc)
-set(CMAKE_CXX_COMPILER ${cross_GNU_TYPE}-g++)
+set(CMAKE_C_COMPILER ${cross_triplet}-gcc)
+set(CMAKE_CXX_COMPILER ${cross_triplet}-g++)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${cross_GNU_TYPE})
+set(CMAKE_FIND_ROOT_PATH /usr/${cross_triplet})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# qemu-user names its emulators after the GNU processor, but for these.
-set(qemu ${cross_GNU_CPU})
-if(qemu MATCHES "^i[3-6]86$")
-  set(qemu i386)
-elseif(qemu STREQUAL powerpc64le)
-  set(qemu ppc64le)
-endif()
 # Lets ctest run the test programs; -L finds the target's loader and C
 # library. Cached, so that scripts can run the program the same way.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-${qemu} -L /usr/${cross_GNU_TYPE}
+set(CMAKE_CROSSCOMPILING_EMULATOR ${cross_qemu} -L /usr/${cross_triplet}
     CACHE STRING "How to run a program built for the target")

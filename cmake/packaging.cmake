@@ -1,7 +1,7 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 
-# Installation, the manual page and the Debian package.
+# Installation, the manual page, the completions and the Debian package.
 
 include(GNUInstallDirs)
 
@@ -40,6 +40,8 @@ else()
   install(FILES ${jokemsg_manual_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/completions.cmake)
+
 if(JOKEMSG_DEBIAN_LAYOUT)
   include(${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake)
 endif()
@@ -63,8 +65,9 @@ set(CPACK_PACKAGE_DESCRIPTION
   "jokemsg prints randomly chosen joke messages dressed up as system and
 error messages, mock prompts and quips, with a pause of 2 to 11
 seconds between two of them. Its only argument is the number of
-messages, or --help or --version, after --clean if given. It reads no
-files and no input, and writes only to standard output.
+messages, or --list, --help or --version, after --clean if given;
+--list prints every message of its table, one a line. It reads no files
+and no input, and writes only to standard output.
 
 Some of the messages are crude, sexual or about self-harm. They are part
 of a fixed table; --clean leaves out the sexual ones, those about
@@ -90,6 +93,10 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL Linux)
       OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
   endif()
   include(${CMAKE_CURRENT_LIST_DIR}/cross_shlibdeps.cmake)
+endif()
+
+if(JOKEMSG_STATIC)
+  include(${CMAKE_CURRENT_LIST_DIR}/rpm_package.cmake)
 endif()
 
 include(CPack)

@@ -44,9 +44,11 @@ static dos_time read_time()
     return time;
 }
 
-clock_reading read_clock()
+bool read_clock(clock_reading &now)
 {
-    return read_dos_clock(read_date, read_time);
+    // DOS's date and time calls have no failure return.
+    now = read_dos_clock(read_date, read_time);
+    return true;
 }
 
 // Whether standard input is the console, so that the keys DOS reports
@@ -230,7 +232,7 @@ bool slash_options()
     return true;
 }
 
-void sleep_until(std::int64_t)
+bool sleep_until(std::int64_t)
 {
     // A multitasker (Windows, OS/2, DOSEMU) answers this call with AL = 0
     // and gives the time slice away. Under plain DOS, AL stays as it was
@@ -239,6 +241,8 @@ void sleep_until(std::int64_t)
     // interrupts off HLT would never wake, hence STI.
     std::uint16_t ax = 0x1680;
     asm volatile("int $0x2f" : "+a"(ax) : : "cc");
+    // Neither the release call nor HLT can fail, and HLT always waits.
     if ((ax & 0xFF) != 0)
         asm volatile("sti\n\thlt");
+    return true;
 }

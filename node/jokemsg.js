@@ -31,18 +31,12 @@ function text_at(address) {
     return Buffer.from(bytes.subarray(0, bytes.indexOf(0)));
 }
 
-// The argument goes where the module's data ends, in memory grown to hold
-// it, as the page places its field.
+// The module makes room for the argument, of any length, as it does for
+// the page's field; growing its memory leaves the buffer of before behind.
 function place_argument(text) {
     const bytes = Buffer.from(text);
-    const address = exports_.__heap_base.value;
-    const memory = exports_.memory;
-    const short = address + bytes.length + 1 - memory.buffer.byteLength;
-    if (short > 0)
-        memory.grow(Math.ceil(short / 65536));
-    const view = new Uint8Array(memory.buffer, address, bytes.length + 1);
-    view.set(bytes);
-    view[bytes.length] = 0;
+    const address = exports_.argument_room(bytes.length);
+    new Uint8Array(exports_.memory.buffer, address, bytes.length).set(bytes);
     return address;
 }
 

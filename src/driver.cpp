@@ -110,14 +110,17 @@ int driver_main(int argc, const char *const *argv)
     // it still works where the clock cannot be read.
     if (asked != request::count)
         return answer(asked, clean, slash) ? 0 : 1;
-    seed_random(clock_seed());
+    std::uint16_t seed = 0;
+    if (!clock_seed(seed))
+        return 1;
+    seed_random(seed);
     std::uint16_t count = argument != nullptr ? parse_count(argument) : 1;
     while (count != 0) {
         --count;
         if (!write_message(message_table[draw_message(clean)]))
             return 1;
-        if (count != 0)
-            wait_seconds(pause_length(next_random()));
+        if (count != 0 && !wait_seconds(pause_length(next_random())))
+            return 1;
     }
     return 0;
 }

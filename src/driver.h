@@ -8,7 +8,7 @@
 
 // The whole run: read the request, seed, read the count, print and pause.
 // Returns the exit status: 0 when everything was written, 1 after a failed
-// write.
+// write, clock reading or sleep, which the platform has reported.
 int driver_main(int argc, const char *const *argv);
 
 // Whether the first argument asks for a clean run, one that leaves out the
@@ -29,8 +29,9 @@ request read_request(const char *argument, bool slashes);
 // error, and the result wraps to 16 bits.
 std::uint16_t parse_count(const char *argument);
 
-// Returns once the whole-second clock has reached the reading taken at the
-// call plus the given number of seconds.
-void wait_seconds(std::int16_t seconds);
+// Returns true once the whole-second clock has reached the reading taken
+// at the call plus the given number of seconds; false at once when the
+// clock cannot be read or the platform cannot sleep.
+bool wait_seconds(std::int16_t seconds);
 
 #endif

@@ -16,13 +16,16 @@ struct clock_reading {
 
 // One reading of the wall clock: both fields come from the same instant.
 // Never blocks. Seconds are 64 bits wide so that readings past 2038 stay
-// right.
-clock_reading read_clock();
+// right. When the system refuses the reading, reports the reason on
+// standard error, as write_message does, and returns false; the caller
+// then stops, since no seed and no pause can be had without a clock.
+bool read_clock(clock_reading &now);
 
 // Whether a key (or other input) is waiting. Never reads, consumes or
 // reconfigures input: whatever is waiting stays for the next reader. This
 // is also where a platform may notice the break key; nothing here changes
-// what the break key does.
+// what the break key does. A query the system refuses answers no key, and
+// returns at once as any other answer does: the pause ignores it.
 bool key_waiting();
 
 // Writes "\n", the text and "\n" as one formatted write with the
@@ -42,7 +45,11 @@ bool slash_options();
 
 // Gives the processor away until the whole-second clock may have reached
 // target_seconds. May return early (the caller polls the clock again), and
-// must not consume input or change what the break key does.
-void sleep_until(std::int64_t target_seconds);
+// must not consume input or change what the break key does. A sleep the
+// system refuses must never become a busy wait: an interrupted one sleeps
+// again, any other failure falls back to a sleep through another call, and
+// when that fails too, the reason goes to standard error and it returns
+// false, for the caller to stop.
+bool sleep_until(std::int64_t target_seconds);
 
 #endif

@@ -6,20 +6,23 @@
 #include <poll.h>
 
 #include "platform.h"
+#include "posix_time.h"
 
-clock_reading read_clock()
+bool read_clock(clock_reading &now)
 {
     // time() can lag the true second by a scheduler tick; this cannot.
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return {static_cast<std::int64_t>(now.tv_sec),
-            static_cast<std::uint16_t>(now.tv_nsec / 1000000)};
+    timespec time{};
+    if (!read_realtime(time))
+        return false;
+    now = {static_cast<std::int64_t>(time.tv_sec),
+           static_cast<std::uint16_t>(time.tv_nsec / 1000000)};
+    return true;
 }
 
 bool key_waiting()
 {
     // A zero timeout only asks; nothing is read. A closed stdin answers
-    // POLLNVAL, which is as good as no key.
+    // POLLNVAL, and a failed poll -1, both as good as no key.
     pollfd input{0, POLLIN, 0};
     return poll(&input, 1, 0) == 1 && (input.revents & POLLIN) != 0;
 }

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// GetSystemTimePreciseAsFileTime needs Windows 8 or later.
-#define _WIN32_WINNT 0x0602
+// The build sets _WIN32_WINNT to the oldest Windows the program starts on
+// (cmake/windows.cmake).
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -13,16 +13,43 @@
 // notices a clock that is set during the pause.
 constexpr std::int64_t LONGEST_SLEEP_MS = 1000;
 
+using file_time_clock = void(WINAPI *)(FILETIME *);
+
+// The precise clock came with Windows 8; imported, it would keep the
+// program from starting on any earlier Windows, whose clock advances only
+// at each timer tick (about 16 ms, unless a program asks for less), so
+// the seed's milliseconds then come from that.
+static file_time_clock system_clock()
+{
+    static file_time_clock found = nullptr;
+    if (found != nullptr)
+        return found;
+    found = GetSystemTimeAsFileTime;
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    const FARPROC precise =
+        kernel == nullptr
+            ? nullptr
+            : GetProcAddress(kernel, "GetSystemTimePreciseAsFileTime");
+    // Through the type of no parameters and no result, which converts to
+    // any function's without a warning.
+    if (precise != nullptr)
+        found = reinterpret_cast<file_time_clock>(
+            reinterpret_cast<void (*)()>(precise));
+    return found;
+}
+
 static std::int64_t ticks_now()
 {
     FILETIME now{};
-    GetSystemTimePreciseAsFileTime(&now);
+    system_clock()(&now);
     return file_time_ticks(now.dwHighDateTime, now.dwLowDateTime);
 }
 
-clock_reading read_clock()
+bool read_clock(clock_reading &now)
 {
-    return reading_from_file_time(ticks_now());
+    // The clock calls return nothing to check: they cannot fail.
+    now = reading_from_file_time(ticks_now());
+    return true;
 }
 
 bool slash_options()
@@ -62,16 +89,18 @@ bool key_waiting()
            available > 0;
 }
 
-void sleep_until(std::int64_t target_seconds)
+bool sleep_until(std::int64_t target_seconds)
 {
     const std::int64_t remaining =
         file_time_from_seconds(target_seconds) - ticks_now();
     if (remaining <= 0)
-        return;
+        return true;
     // Rounding up lands past the second boundary, not just short of it.
     std::int64_t ms =
         (remaining + TICKS_PER_MILLISECOND - 1) / TICKS_PER_MILLISECOND;
     if (ms > LONGEST_SLEEP_MS)
         ms = LONGEST_SLEEP_MS;
+    // Sleep returns nothing to check, and cannot fail.
     Sleep(static_cast<DWORD>(ms));
+    return true;
 }

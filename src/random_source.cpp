@@ -8,14 +8,17 @@
 
 std::uint32_t random_state = 1;
 
-std::uint16_t clock_seed()
+bool clock_seed(std::uint16_t &seed)
 {
-    const clock_reading now = read_clock();
+    clock_reading now{};
+    if (!read_clock(now))
+        return false;
     // Before 1970 the remainder is negative; the seed still wants 0 to 59.
     std::int64_t second = now.seconds % 60;
     if (second < 0)
         second += 60;
-    return static_cast<std::uint16_t>(second * 1000 + now.milliseconds);
+    seed = static_cast<std::uint16_t>(second * 1000 + now.milliseconds);
+    return true;
 }
 
 void seed_random(std::uint16_t seed)

@@ -15,7 +15,9 @@ constexpr unsigned INDEX_SCALE_SHIFT = 30;
 extern std::uint32_t random_state;
 
 // Seed from one clock reading: (seconds modulo 60) * 1000 + milliseconds.
-std::uint16_t clock_seed();
+// False, the seed untouched, when the clock cannot be read (read_clock has
+// said why).
+bool clock_seed(std::uint16_t &seed);
 void seed_random(std::uint16_t seed);
 // Steps the generator; returns a value from 0 to 32767.
 std::uint16_t next_random();

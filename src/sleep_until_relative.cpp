@@ -4,28 +4,34 @@
 // The pause's sleep where the C library has no clock_nanosleep (macOS), or
 // where the build asks for it (JOKEMSG_RELATIVE_SLEEP).
 
+#include <cerrno>
 #include <ctime>
 
 #include "platform.h"
+#include "posix_time.h"
 
-constexpr long NANOSECONDS_PER_SECOND = 1000000000;
-
-void sleep_until(std::int64_t target_seconds)
+bool sleep_until(std::int64_t target_seconds)
 {
     // nanosleep counts elapsed time, not the wall clock. Sleeping at most
     // a second at a time notices within a second a clock that is set
     // during the pause; the caller reads the clock again after each sleep.
     timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    if (now.tv_sec >= target_seconds)
-        return;
-    // Whole seconds are compared first, so that a clock set far back
-    // cannot overflow a count of nanoseconds.
-    timespec left{};
-    left.tv_sec = 1;
-    if (target_seconds - now.tv_sec == 1 && now.tv_nsec > 0) {
-        left.tv_sec = 0;
-        left.tv_nsec = NANOSECONDS_PER_SECOND - now.tv_nsec;
+    if (!read_realtime(now))
+        return false;
+    const timespec left = time_left(now, target_seconds);
+    if (left.tv_sec == 0 && left.tv_nsec == 0)
+        return true;
+    // Interrupted, it sleeps what it has left, once; the program handles no
+    // signal, so a second interruption is taken for a refusal.
+    timespec rest = left;
+    if (nanosleep(&left, &rest) == 0)
+        return true;
+    if (errno == EINTR) {
+        const timespec again = rest;
+        if (nanosleep(&again, &rest) == 0)
+            return true;
     }
-    nanosleep(&left, nullptr);
+    // Refused: what is left through another call. Asking again would fail
+    // at once, over and over.
+    return poll_sleep(rest);
 }

@@ -10,6 +10,7 @@
 
 #include "driver.h"
 #include "platform.h"
+#include "stdio_platform.h"
 
 // The longest message and its two line breaks, even as CR LF, fit, so
 // printf followed by fflush leaves in one write whatever stdout is.
@@ -23,16 +24,19 @@ int main(int argc, char **argv)
     return driver_main(argc, argv);
 }
 
+void report_failure(const char *what, int error)
+{
+    // Nothing is left to tell if standard error fails too.
+    (void)std::fprintf(stderr, "jokemsg: %s: %s\n", what, std::strerror(error));
+}
+
 // Some C libraries write at a line break inside printf and report the
 // failure only in the stream's error flag, so that is checked too.
 static bool written_out(bool written)
 {
     if (written && std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
         return true;
-    const int error = errno;
-    // Nothing is left to tell if standard error fails too.
-    (void)std::fprintf(stderr, "jokemsg: write error: %s\n",
-                       std::strerror(error));
+    report_failure("write error", errno);
     return false;
 }
 

@@ -6,14 +6,20 @@
 #include "driver.h"
 #include "platform.h"
 
-void wait_seconds(std::int16_t seconds)
+bool wait_seconds(std::int16_t seconds)
 {
-    const std::int64_t target = read_clock().seconds + seconds;
+    clock_reading now{};
+    if (!read_clock(now))
+        return false;
+    const std::int64_t target = now.seconds + seconds;
     std::int64_t reading = 0;
     while (reading < target) {
-        reading = read_clock().seconds;
+        if (!read_clock(now))
+            return false;
+        reading = now.seconds;
         key_waiting();
-        if (reading < target)
-            sleep_until(target);
+        if (reading < target && !sleep_until(target))
+            return false;
     }
+    return true;
 }

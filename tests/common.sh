@@ -20,7 +20,8 @@
 #                                a failed check, as its own checks are lost
 #   summary LABEL                ends the test with the counts
 # After use_fake_clock, at TIME COMMAND... runs a command on a fake clock;
-# readme_commands HEADING gives the README's commands under a heading.
+# readme_commands HEADING [TEXT [FILE]] gives the commands under a heading
+# of README.md or FILE.
 passes=0
 failures=0
 skips=0
@@ -135,14 +136,20 @@ check_no_busy_wait() { # name user-seconds system-seconds [start-user start-syst
             'BEGIN { print (u + s - u0 - s0 < 0.5) ? "yes" : "no" }')"
 }
 
-# The indented block of commands that follows the heading in the README,
-# up to the next line that is neither indented nor empty.
-readme_commands() { # heading
-    awk -v heading="$1" '
-        $0 == heading { inside = 1; next }
-        inside && /^#/ { exit }
-        inside && /^    / { sub(/^    /, ""); print; found = 1; next }
-        inside && found && $0 != "" { exit }' "$(dirname "${BASH_SOURCE[0]}")/../README.md"
+# The indented block of commands that follows the heading (the whole
+# line, "### Install from source") in FILE, the project's README.md unless
+# given, up to the next line that is neither indented nor empty; given
+# TEXT, the block that follows the paragraph that names TEXT, within the
+# heading's section.
+readme_commands() { # heading [text [file]]
+    awk -v heading="$1" -v text="${2:-}" '
+        $0 == heading { inside = 1; wanted = text == ""; next }
+        !inside { next }
+        /^#/ { exit }
+        /^    / { if (wanted) { sub(/^    /, ""); print; found = 1 } next }
+        found && $0 != "" { exit }
+        !wanted && index($0, text) { wanted = 1 }' \
+        "${3:-$(dirname "${BASH_SOURCE[0]}")/../README.md}"
 }
 
 summary() {
@@ -156,7 +163,7 @@ summary() {
 # wrapper's. A program built for another processor comes with a fake clock
 # built for it (JOKEMSG_FAKETIME_LIBRARY, tests/fake_clock.cpp).
 use_fake_clock() { # [program-word...]
-    faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | head -n 1)}
+    faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | sed -n 1p)}
     if [ -z "$faketime_library" ]; then
         echo "libfaketime is required (apt-get install faketime)"
         exit 1

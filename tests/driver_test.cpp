@@ -170,11 +170,43 @@ TEST(WaitSeconds, EndsAtTheFirstReadingAtOrPastTheTarget)
     };
     for (const pause_case &c : cases) {
         reset_fake(c.readings, {0, 0});
-        wait_seconds(c.seconds);
+        EXPECT_TRUE(wait_seconds(c.seconds)) << c.name;
         EXPECT_EQ(fake.trace, c.trace) << c.name;
         EXPECT_TRUE(fake.readings.empty()) << c.name << ": ended early";
         for (std::int64_t target : fake.sleep_targets)
             EXPECT_EQ(target, c.target) << c.name;
+    }
+}
+
+// A failed reading or sleep ends the pause at once: asking again would
+// fail again, as fast as the processor goes.
+TEST(WaitSeconds, StopsAtTheFirstFailedReadingOrSleep)
+{
+    const std::int64_t t = 1797856496;
+    struct failure_case {
+        const char *name;
+        long readings_allowed;
+        long sleeps_allowed;
+        std::string trace;
+    };
+    const failure_case cases[] = {
+        {"the reading of the target", 0, -1, "C"},
+        {"the first poll", 1, -1, "CC"},
+        {"a poll after a sleep", 3, -1, "CCKSCKSC"},
+        {"the first sleep", -1, 0, "CCKS"},
+        {"a later sleep", -1, 2, "CCKSCKSCKS"},
+    };
+    for (const failure_case &c : cases) {
+        // The clock creeps a millisecond a reading, so every sleep returns
+        // early and the pause asks again.
+        std::deque<clock_reading> readings;
+        for (std::uint16_t ms = 0; ms < 10; ++ms)
+            readings.push_back({t, ms});
+        reset_fake(readings, {t + 2, 0});
+        fake.readings_allowed = c.readings_allowed;
+        fake.sleeps_allowed = c.sleeps_allowed;
+        EXPECT_FALSE(wait_seconds(2)) << c.name;
+        EXPECT_EQ(fake.trace, c.trace) << c.name;
     }
 }
 
@@ -599,6 +631,50 @@ TEST(DriverMain, StopsAtTheFirstFailedWrite)
         const char *argv[] = {"jokemsg", "--list"};
         EXPECT_EQ(driver_main(2, argv), 1);
         EXPECT_EQ(fake.trace, std::string(allowed + 1, 'T'));
+    }
+}
+
+// No message comes from a seed the clock did not give, and none after a
+// pause that could not be waited; a request needs no clock at all.
+TEST(DriverMain, StopsWhenTheClockOrTheSleepFails)
+{
+    const std::int64_t minute = 1797856440;
+    struct failure_case {
+        const char *name;
+        long readings_allowed;
+        long sleeps_allowed;
+        std::string trace;
+        long messages;
+    };
+    const failure_case cases[] = {
+        {"the seed", 0, -1, "C", 0},
+        {"the pause's target", 1, -1, "CWC", 1},
+        {"the pause's first poll", 2, -1, "CWCC", 1},
+        {"a poll after a sleep", 3, -1, "CWCCKSC", 1},
+        {"the second pause's target", 4, -1, "CWCCKSCKWC", 2},
+        {"the first sleep", -1, 0, "CWCCKS", 1},
+        {"the second pause's sleep", -1, 1, "CWCCKSCKWCCKS", 2},
+    };
+    for (const failure_case &c : cases) {
+        reset_fake({}, {minute, 0});
+        random_state = 777;
+        fake.readings_allowed = c.readings_allowed;
+        fake.sleeps_allowed = c.sleeps_allowed;
+        const char *argv[] = {"jokemsg", "3"};
+        EXPECT_EQ(driver_main(2, argv), 1) << c.name;
+        EXPECT_EQ(fake.trace, c.trace) << c.name;
+        EXPECT_EQ(fake.messages_written, c.messages) << c.name;
+        if (c.messages == 0) {
+            EXPECT_EQ(random_state, 777u) << c.name << ": seeded all the same";
+        }
+    }
+    for (const char *argument : {"--help", "--version", "--list"}) {
+        reset_fake({}, {minute, 0});
+        fake.readings_allowed = 0;
+        fake.sleeps_allowed = 0;
+        const char *argv[] = {"jokemsg", argument};
+        EXPECT_EQ(driver_main(2, argv), 0) << argument;
+        EXPECT_FALSE(fake.output.empty()) << argument;
     }
 }
 

@@ -14,14 +14,28 @@ void reset_fake(std::deque<clock_reading> readings, clock_reading now)
     fake.now = now;
 }
 
-clock_reading read_clock()
+// Counts down a number of calls allowed to succeed; -1 allows them all.
+static bool allowed(long &calls)
+{
+    if (calls == 0)
+        return false;
+    if (calls > 0)
+        --calls;
+    return true;
+}
+
+bool read_clock(clock_reading &now)
 {
     fake.trace += 'C';
-    if (fake.readings.empty())
-        return fake.now;
-    const clock_reading next = fake.readings.front();
+    if (!allowed(fake.readings_allowed))
+        return false;
+    if (fake.readings.empty()) {
+        now = fake.now;
+        return true;
+    }
+    now = fake.readings.front();
     fake.readings.pop_front();
-    return next;
+    return true;
 }
 
 bool key_waiting()
@@ -30,19 +44,10 @@ bool key_waiting()
     return true;
 }
 
-static bool write_allowed()
-{
-    if (fake.writes_allowed == 0)
-        return false;
-    if (fake.writes_allowed > 0)
-        --fake.writes_allowed;
-    return true;
-}
-
 bool write_message(const char *text)
 {
     fake.trace += 'W';
-    if (!write_allowed())
+    if (!allowed(fake.writes_allowed))
         return false;
     fake.output += '\n';
     fake.output += text;
@@ -54,7 +59,7 @@ bool write_message(const char *text)
 bool write_text(const char *text)
 {
     fake.trace += 'T';
-    if (!write_allowed())
+    if (!allowed(fake.writes_allowed))
         return false;
     fake.output += text;
     return true;
@@ -65,10 +70,13 @@ bool slash_options()
     return fake.slash_options;
 }
 
-void sleep_until(std::int64_t target_seconds)
+bool sleep_until(std::int64_t target_seconds)
 {
     fake.trace += 'S';
+    if (!allowed(fake.sleeps_allowed))
+        return false;
     fake.sleep_targets.push_back(target_seconds);
     if (fake.readings.empty() && fake.now.seconds < target_seconds)
         fake.now = {target_seconds, 0};
+    return true;
 }

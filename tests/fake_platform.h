@@ -6,7 +6,9 @@
 
 // A scripted world for the core: the clock answers from a list of readings
 // and, once the list runs out, stands still until a sleep moves it to the
-// sleep's target. Every call into the platform is traced.
+// sleep's target. Writes, clock readings and sleeps can be made to fail
+// after a number of them, as a system refuses them. Every call into the
+// platform is traced, a failed one too.
 
 #include <cstdint>
 #include <deque>
@@ -19,6 +21,8 @@ struct fake_world {
     std::deque<clock_reading> readings; // answered first, in order
     clock_reading now{0, 0};            // answered once readings run out
     long writes_allowed = -1;           // writes that succeed; -1 = all
+    long readings_allowed = -1;         // clock readings that succeed
+    long sleeps_allowed = -1;           // sleeps that succeed
     bool slash_options = false;         // what slash_options() answers
 
     // One letter per call: C clock, K keyboard, S sleep, W write of a

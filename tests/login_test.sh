@@ -32,13 +32,7 @@ trap finish EXIT
 # The indented block after the paragraph that names the file, in the
 # section; no other paragraph there names it.
 readme_block() { # file name
-    awk -v name="$1" '
-        $0 == "## A message at every login" { inside = 1; next }
-        inside && /^## / { exit }
-        !inside { next }
-        /^    / { if (wanted) { sub(/^    /, ""); print; found = 1 } next }
-        found { exit }
-        index($0, name) { wanted = 1 }' "$root/README.md"
+    readme_commands "## A message at every login" "$1"
 }
 
 # Seed 34264's first values pick messages a clean run leaves out, so the
@@ -67,7 +61,7 @@ done
 
 # An interactive shell on a terminal: its first screen shows the message.
 screen() { tmux -L "$socket" capture-pane -p -t "$1"; }
-on_screen() { screen "$1" | grep -qxF "$message"; }
+on_screen() { grep -qxF "$message" <<<"$(screen "$1")"; }
 for shell in bash zsh fish; do
     selected "$shell on a terminal" || continue
     tmux -L "$socket" -f /dev/null new-session -d -s "$shell" -x 100 -y 20 \

@@ -1,5 +1,6 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash disable=SC2034 # its cases are for the runners that source it
 
 # Sourced by the runners that run the real program on the test clock
 # (tests/test_clock.h), with time passing only while it sleeps: the cases,
@@ -48,10 +49,10 @@ floor_seconds() { # nanoseconds
 #   pause_length   ns from the pause's first reading to its last
 #   pause_garbled  a line of the log that is none of its forms, if any
 pause_in_log() { # log seconds
-    local what a b c reads=0 at_passed=0 at_value=0 reached= target=0
+    local what a b c reads=0 at_passed=0 at_value=0 reached='' target=0
     local start=0 passed=0 past=0 number='^-?[0-9]+$'
-    pause_target= pause_first=no pause_end= pause_late= pause_by_set=no
-    pause_sleeps=0 pause_length= pause_garbled=
+    pause_target='' pause_first=no pause_end='' pause_late='' pause_by_set=no
+    pause_sleeps=0 pause_length='' pause_garbled=''
     # Where the clock, running on, first reads the target before PASSED.
     reach() { # passed
         if [ -z "$reached" ] && [ $((at_value + $1 - at_passed)) -ge "$target" ]; then

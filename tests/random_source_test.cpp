@@ -100,7 +100,9 @@ TEST(ClockSeed, UsesSecondsOfTheMinuteAndMilliseconds)
     };
     for (const seed_case &c : cases) {
         reset_fake({c.clock});
-        EXPECT_EQ(clock_seed(), c.seed) << "seconds " << c.clock.seconds;
+        std::uint16_t seed = 0;
+        EXPECT_TRUE(clock_seed(seed));
+        EXPECT_EQ(seed, c.seed) << "seconds " << c.clock.seconds;
         EXPECT_EQ(fake.trace, "C") << "one reading per seed";
     }
 }

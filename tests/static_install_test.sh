@@ -5,7 +5,9 @@
 # Runs the README's "Any Linux distribution" commands as they are written
 # there, in a folder holding SHA256SUMS and the tarball they name, both
 # from a release, with a fresh home and a plain environment: the download
-# checks out, and the program they install runs from ~/.local/bin.
+# checks out, and the program they install runs from ~/.local/bin. The
+# unpacked README's lines then install the completions, which each shell
+# finds.
 # Usage: tests/static_install_test.sh DIST
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +34,36 @@ program=$work/home/.local/bin/jokemsg
 check "installed as a program" -rwxr-xr-x "$(stat -c %A "$program" 2>/dev/null)"
 check "the installed program's version" \
     "jokemsg $version" \
-    "$("$program" --version 2>&1 | head -n 1)"
+    "$("$program" --version 2>&1 | sed -n 1p)"
+
+# The unpacked tarball's README gives the lines that install the
+# completions and the lines that make bash without bash-completion, and
+# zsh, read them. Each block is run as written, and each shell then
+# offers --clean for "jokemsg --c".
+readme_blocks() { # README
+    awk '$0 == "Completions" { inside = 1; next }
+        inside && /^[A-Z]/ { exit }
+        inside && /^    / { sub(/^    /, ""); print }' "$1"
+}
+folder=$work/download/${tarball%.tar.gz}
+blocks=$(readme_blocks "$folder/README")
+user_path=$work/home/.local/bin:/usr/bin:/bin
+env -i HOME="$work/home" PATH="$user_path" bash -c 'set -e; cd "$0"; eval "$1"' "$folder" \
+    "$(grep '^install ' <<<"$blocks")" >>"$work/log" 2>&1
+check "the README's completion lines: status" 0 "$?"
+as_user() { env -i HOME="$work/home" PATH="$user_path" "$@"; }
+# shellcheck disable=SC2016 # the shells' own variables
+{
+    check "fish offers --clean" --clean "$(as_user fish -c 'complete -C "jokemsg --c"' | cut -f 1)"
+    check "bash-completion loads the completion" "complete -F _jokemsg jokemsg" \
+        "$(as_user bash --norc -c 'source /usr/share/bash-completion/bash_completion &&
+            __load_completion jokemsg && complete -p jokemsg')"
+    check "bash: the README's line for ~/.bashrc" "complete -F _jokemsg jokemsg" \
+        "$(as_user bash --norc -c "$(grep '^source ' <<<"$blocks") && complete -p jokemsg")"
+    check "zsh: the README's line for ~/.zshrc" _jokemsg \
+        "$(as_user zsh -f -c "$(grep '^fpath=' <<<"$blocks")"'
+            autoload -Uz compinit && compinit -u -D && print $_comps[jokemsg]')"
+}
 
 [ "$failures" -eq 0 ] || cat "$work/log"
 summary "README: any Linux distribution"

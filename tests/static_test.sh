@@ -13,22 +13,24 @@
 # device and --version complete it. The runs go side by side.
 # Usage: static_test.sh ARCH PATH-TO-JOKEMSG, ARCH the release's name for
 # the processor (x86_64, armhf, ...): x86-64 and i686 run natively, the
-# others under the qemu-user named after their processor.
+# others under their qemu-user (scripts/lib.sh's table of architectures).
 # JOKEMSG_EXPECTED and JOKEMSG_PREDICT are the native helpers that print
 # the core's texts and find the seeds of an output; JOKEMSG_VERSION is the
 # project's version.
 set -u
 arch=$1
 program=$2
+source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../scripts/lib.sh"
+[ -n "${release_arch[$arch]:-}" ] || { echo "no architecture $arch in scripts/lib.sh"; exit 2; }
+# The x86-64 machine the suite runs on runs 32-bit x86 programs itself.
 emulator=()
 case $arch in
 x86_64 | i686) ;;
-arm*) emulator=(qemu-arm) ;;
-*) emulator=("qemu-$arch") ;;
+*) emulator=("${arch_qemu[${release_arch[$arch]}]}") ;;
 esac
 jokemsg=("${emulator[@]}" "$program")
 
-source "$(dirname "$0")/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 expected=${JOKEMSG_EXPECTED:?jokemsg_expected is needed}

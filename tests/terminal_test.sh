@@ -29,7 +29,7 @@ trap finish EXIT
 
 type_line() { tmux -L "$socket" send-keys -t test "$1" Enter; }
 screen() { tmux -L "$socket" capture-pane -p -t test; }
-on_screen() { screen | grep -q -E "$1"; }
+on_screen() { grep -q -E "$1" <<<"$(screen)"; }
 wait_for() { wait_until "$2" on_screen "$1"; } # regular expression, seconds
 
 tmux -L "$socket" -f /dev/null new-session -d -s test -x 100 -y 40 \

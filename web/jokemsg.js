@@ -123,18 +123,12 @@
         return decoder.decode(bytes.subarray(0, bytes.indexOf(0)));
     }
 
-    // The argument goes where the module's data ends, in memory grown to
-    // hold it: any length the field takes is the program's to read.
+    // The module makes room for the field's text, of any length; growing
+    // its memory leaves the buffer of before behind.
     function place_argument(exports, text) {
         var bytes = encoder.encode(text);
-        var address = exports.__heap_base.value;
-        var memory = exports.memory;
-        var short = address + bytes.length + 1 - memory.buffer.byteLength;
-        if (short > 0)
-            memory.grow(Math.ceil(short / 65536));
-        var view = new Uint8Array(memory.buffer, address, bytes.length + 1);
-        view.set(bytes);
-        view[bytes.length] = 0;
+        var address = exports.argument_room(bytes.length);
+        new Uint8Array(exports.memory.buffer, address, bytes.length).set(bytes);
         return address;
     }
 

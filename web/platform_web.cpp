@@ -5,6 +5,7 @@
 // (web/jokemsg.js). The page calls run() with the text of its count field
 // and its checkbox's mode, and answers the five imports below.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "driver.h"
@@ -39,18 +40,19 @@ struct unwind_buffer {
 };
 static unwind_buffer run_stack;
 
-clock_reading read_clock()
+bool read_clock(clock_reading &now)
 {
-    // Floor division: before 1970 the milliseconds still count up from the
-    // whole second below.
-    const auto now = static_cast<std::int64_t>(page_clock());
-    std::int64_t seconds = now / 1000;
-    std::int64_t milliseconds = now % 1000;
+    // Date.now() cannot fail. Floor division: before 1970 the milliseconds
+    // still count up from the whole second below.
+    const auto time = static_cast<std::int64_t>(page_clock());
+    std::int64_t seconds = time / 1000;
+    std::int64_t milliseconds = time % 1000;
     if (milliseconds < 0) {
         seconds -= 1;
         milliseconds += 1000;
     }
-    return {seconds, static_cast<std::uint16_t>(milliseconds)};
+    now = {seconds, static_cast<std::uint16_t>(milliseconds)};
+    return true;
 }
 
 bool key_waiting()
@@ -77,13 +79,17 @@ bool slash_options()
     return false;
 }
 
-void sleep_until(std::int64_t target_seconds)
+bool sleep_until(std::int64_t target_seconds)
 {
     // Skipped when the run is rewound into page_sleep, so the saved stack
     // is not lost on the way back in.
     run_stack.top = run_stack.stack;
     run_stack.end = run_stack.stack + sizeof run_stack.stack;
+    // A timer (the page) or Atomics.wait (Node) has no failure to report;
+    // each waits at least until its time or a second, never returning at
+    // once before the target.
     page_sleep(static_cast<double>(target_seconds) * 1000.0, &run_stack);
+    return true;
 }
 
 // One run of the program, as if started with the argument on its command
@@ -107,6 +113,22 @@ extern "C" [[clang::export_name("clean_option")]] int
 clean_option_export(const char *argument)
 {
     return clean_option(argument, slash_options()) ? 1 : 0;
+}
+
+// The address of room for an argument of size bytes and its NUL: new
+// pages of memory, past all the module holds, so that any length the
+// page's field or Node's command line gives is the program's to read. The
+// caller copies the bytes there; new memory is zero, the NUL with it.
+// Memory that cannot grow ends the call in a trap, which the caller sees
+// as an error, as a program the system gives no memory to does not start.
+extern "C" [[clang::export_name("argument_room")]] std::size_t
+argument_room(std::size_t size)
+{
+    constexpr std::size_t page = 65536;
+    const std::size_t first = __builtin_wasm_memory_grow(0, size / page + 1);
+    if (first == static_cast<std::size_t>(-1))
+        __builtin_trap();
+    return first * page;
 }
 
 // The count the argument asks for, so that the page can say how many

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 
@@ -41,9 +42,11 @@
 #                     (full disk: filled up)
 #   --shell=LINE      the keys typed stay for the shell, which writes LINE
 #                     after the program ends
-#   --runs=FILE       adds a line to FILE for the run: the emulator and
-#                     how many times it ran (more than once after the
-#                     emulator's own crashes)
+#   --name=NAME       the case's name, for what it prints
+#   --retries=FILE    (DOSBox-X) a run that the emulator itself crashed
+#   --retry-cap=N     runs again while FILE, which the stage's runs share,
+#                     has fewer than N lines, and adds one; without FILE
+#                     it fails
 #   --idle=HOW        how the pauses give the processor away, seen by
 #                     POLLS.COM, which runs the program: halt: DOS leaves
 #                     the request for the time slice unanswered, and the
@@ -51,6 +54,7 @@
 #                     the time slice and gives it back no sooner than the
 #                     next tick, and the program does not halt as well
 set -u
+source "$(dirname "$0")/dosbox.sh"
 
 com=$1
 predict=$2
@@ -67,7 +71,9 @@ shell_line=''
 waiting=''
 left=''
 idle=''
-runs=''
+label=JOKEMSG.COM
+retries=''
+retry_cap=0
 for option; do
     case $option in
     --helpers=*) helpers=${option#*=} ;;
@@ -84,7 +90,9 @@ for option; do
     --waiting=*) waiting=${option#*=} ;;
     --left=*) left=${option#*=} ;;
     --idle=halt | --idle=slice) idle=${option#*=} ;;
-    --runs=*) runs=${option#*=} ;;
+    --name=*) label=${option#*=} ;;
+    --retries=*) retries=${option#*=} ;;
+    --retry-cap=*) retry_cap=${option#*=} ;;
     *)
         echo "run_in_dosbox.sh: unknown option $option" >&2
         exit 2
@@ -130,7 +138,7 @@ c=$work/c
 # Shows what the run left: the logs, what went to standard output and the
 # screen, without colour codes.
 fail() {
-    echo "FAIL ($emulator): $*"
+    echo "FAIL ($emulator, $label): $*"
     local file
     for file in "$work"/*.txt "$work"/*.log "$c/OUT.TXT" "$c/SCREEN.TXT"; do
         [[ -s $file ]] || continue
@@ -204,44 +212,13 @@ prepare() {
 # batch file ran to its end, 3 at the time limit, 4 when the emulator
 # itself crashed.
 
-# A 386, as -march=i386 promises, and nothing that makes a sound. DOSBox
-# writes its own configuration into HOME, and starts its clock from the
-# host's local time, in whole seconds.
 run_dosbox() {
     local image=''
     [[ $output == full-disk ]] && image="imgmount e \"$c/FULL.IMG\" -t floppy"
-    cat >"$work/dosbox.conf" <<CONF
-[cpu]
-core=normal
-cputype=386
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-tandy=off
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[midi]
-mpu401=none
-[autoexec]
-mount c "$c"
-$image
-c:
-call RUN.BAT
-exit
-CONF
-    mkdir -p "$work/home"
-    HOME=$work/home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        timeout 90 dosbox -conf "$work/dosbox.conf" \
-        >"$work/dosbox.log" 2>&1 </dev/null
+    dosbox_run "$work" 90 "mount c \"$c\"" "$image" c: 'call RUN.BAT'
     local status=$?
-    case $status in
-    0) return 0 ;;
-    124) return 3 ;;
-    *) fail "DOSBox exited with status $status" ;;
-    esac
+    ((status != 1)) || fail "$(tail -n 1 "$work/dosbox.log")"
+    return $status
 }
 
 run_dosbox_x() {
@@ -261,12 +238,25 @@ run_dosbox_x() {
 
 # DOSBox-X's WebAssembly now and then traps inside its own DOS (see
 # run_dosbox_x.js and bench/dosbox_x_crashes.sh); such a run says nothing
-# about the program and runs again, and a trap every time still fails.
-# A run that ends within a second or two traps far more often on a busy
-# machine (half its runs or more with the processors oversubscribed), and
-# such runs take seconds, so they get many tries.
-tries=10
-for ((try = 1; ; try++)); do
+# about the program and runs again while the stage has tries left. Each
+# try again takes a line of the file that --retries names, which all the
+# stage's runs share, and --retry-cap is how many the stage allows: an
+# emulator that traps ever more often then fails the stage rather than
+# slowing it down without end. A run that failed in any other way is
+# never run again.
+may_run_again() {
+    [[ -n $retries ]] || return 1
+    local lock taken
+    exec {lock}>>"$retries"
+    flock "$lock"
+    taken=$(wc -l <"$retries")
+    ((taken < retry_cap)) &&
+        echo "$label: $(sed -n 1p "$work/node.log")" >&"$lock"
+    exec {lock}>&-
+    ((taken < retry_cap))
+}
+
+while :; do
     prepare
     started=$(date +%s)
     case $emulator in
@@ -275,13 +265,14 @@ for ((try = 1; ; try++)); do
     esac
     status=$?
     ended=$(date +%s)
-    ((status == 4 && try < tries)) || break
-    echo "emulator crashed (try $try of $tries), running it again:" \
-        "$(head -n 1 "$work/node.log")"
+    if ((status != 4)) || ! may_run_again; then break; fi
+    echo "the emulator crashed, running it again: $(sed -n 1p "$work/node.log")"
 done
-# One short line, written at once: the runs of the cases share the file.
-[[ -z $runs ]] || echo "$emulator $try" >>"$runs"
-((status == 4)) && fail "the emulator crashed $tries times"
+if ((status == 4)); then
+    [[ -n $retries ]] || fail "the emulator crashed"
+    fail "the emulator crashed, and the stage has used the $retry_cap" \
+        "tries again it allows after such crashes (tests/dos/run_tests.sh)"
+fi
 if ((status == 3)); then
     # DOSBox 0.74 shows its screen to no one; what SCREEN.TXT holds is
     # from before the program ran.
@@ -331,7 +322,7 @@ check_seed_time() {
         ((latest >= earliest)) || continue
         offset=$(((seed / 1000 - earliest % 60 + 60) % 60))
         if ((latest - earliest >= 59 || offset <= latest - earliest)); then
-            echo "ok ($emulator): seed $seed explains the output; it pauses" \
+            echo "seed $seed explains the output; it pauses" \
                 "$pause s, the emulator ran $((ended - started)) s"
             return 0
         fi
@@ -347,7 +338,7 @@ check_output() {
     [[ -z $(screen_after_start) ]] || fail "the program wrote to the screen"
     check_messages "${argument[@]}"
     if [[ ! -s $c/OUT.TXT ]]; then
-        echo "ok ($emulator): nothing printed, exit status 0"
+        echo "nothing printed, exit status 0"
     else
         check_seed_time
     fi
@@ -366,11 +357,11 @@ check_break() {
     local key
     key=$(sed -n 's/^[0-9]* pressed \(ctrl-.*\)$/\1/p' "$work/events.txt")
     if [[ -z $key ]]; then
-        echo "ok ($emulator): the waiting $waiting ended it after the first" \
+        echo "the waiting $waiting ended it after the first" \
             "message, with status 0"
         return
     fi
-    echo "ok ($emulator): $key ended it $(($(event RUN-END) - $(event "pressed $key")))" \
+    echo "$key ended it $(($(event RUN-END) - $(event "pressed $key")))" \
         "ms after, after the first message, with status 0"
 }
 
@@ -385,7 +376,7 @@ check_text() { # first-line
         fail "the core's text does not start with \"$1\""
     cmp -s "$work/expected.txt" "$c/OUT.TXT" ||
         fail "OUT.TXT is not the core's text, expected.txt"
-    echo "ok ($emulator): the core's text, $(wc -l <"$c/OUT.TXT") lines" \
+    echo "the core's text, $(wc -l <"$c/OUT.TXT") lines" \
         "with CR LF, starting \"$1\", exit status 0"
 }
 
@@ -403,12 +394,12 @@ check_error() { # text
         local filled=$(($(stat -c %s "$c/FILL.TXT") + 4))
         if ! [[ $(stat -c %s "$c/FULL.TXT") == "$filled" ]] ||
             ! cmp -s -n $((filled - 4)) "$c/FULL.TXT" "$c/FILL.TXT" ||
-            ! tail -c 4 "$c/FULL.TXT" | head -c 2 | cmp -s - <(printf '\r\n'); then
+            ! cmp -s -n 2 <(tail -c 4 "$c/FULL.TXT") <(printf '\r\n'); then
             fail "the disk did not fill up with the start of a message"
         fi
         ;;
     esac
-    echo "ok ($emulator): exit status 1, \"$1\""
+    echo "exit status 1, \"$1\""
 }
 
 case $expect in
@@ -422,7 +413,7 @@ if [[ -n $waiting ]]; then
     found=$(od -An -v -tx2 "$c/KEYS.OUT" | tr -s ' \n' ' ' | sed 's/^ //')
     [[ $found == "$left_words" ]] ||
         fail "the keys left waiting are \"$found\", not \"$left_words\" ($left)"
-    echo "ok ($emulator): with $waiting waiting, the next reader finds" \
+    echo "with $waiting waiting, the next reader finds" \
         "${left:-no key}"
 fi
 
@@ -456,13 +447,13 @@ check_idle() {
         ((halted == 0)) || fail "the program halted after DOS took the time slice"
         ;;
     esac
-    echo "ok ($emulator): the pauses gave the processor away ($idle)"
+    echo "the pauses gave the processor away ($idle)"
 }
 if [[ -n $idle ]]; then check_idle; fi
 if [[ -n $shell_line ]]; then
     (($(event "keys typed") < $(event RUN-END))) ||
         fail "the keys were typed after the program ended"
-    echo "ok ($emulator): the keys typed during the run reached the shell," \
+    echo "the keys typed during the run reached the shell," \
         "which wrote \"$shell_line\""
 fi
 exit 0

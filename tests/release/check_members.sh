@@ -9,7 +9,9 @@
 # and 0755 if they are folders or programs, 0644 otherwise; the source
 # tarball has the commit's files with the commit's modes instead, and the
 # npm package the owner and time npm gives every package; the static
-# programs' tarballs each hold one folder, named after the tarball. Zip
+# programs' tarballs each hold one folder, named after the tarball. RPM
+# packages have the commit's time as their build time too, and the build
+# host "reproducible". Zip
 # entries have no extra field and no comment, are made by MS-DOS (the DOS
 # package) or Unix, and carry only the attributes that follow from that;
 # gzip headers have no file name and no time but the commit's. Prints one
@@ -92,7 +94,7 @@ check_tar() { # tar label programs [owner [date]]
 # first, so that unpacking it anywhere leaves nothing else behind.
 check_folder() { # tar label
     local folder=${2%.tar.gz}/ name
-    [ "$(tar -tf "$1" | head -n 1)" = "$folder" ] || fail "$2: its first member is not $folder"
+    [ "$(tar -tf "$1" | sed -n 1p)" = "$folder" ] || fail "$2: its first member is not $folder"
     while read -r name; do
         [[ $name == "$folder"* ]] || fail "$2: $name is outside $folder"
     done < <(tar -tf "$1")
@@ -147,6 +149,32 @@ check_deb() { # deb label
     check_tar "$tmp/control.tar" "$2: control" "by content"
     dpkg-deb --fsys-tarfile "$1" >"$tmp/data.tar"
     check_tar "$tmp/data.tar" "$2: data" "by content"
+}
+
+# rpmbuild takes the build's time and host into the header, and each
+# file's owner, time and mode into its list.
+check_rpm() { # rpm label
+    local x=$tmp/rpm built mode owner group mtime name want
+    built=$(rpm -qp --qf '%{BUILDTIME} %{BUILDHOST}' "$1")
+    [ "$built" = "$epoch reproducible" ] ||
+        fail "$2: its build time and host are $built, not $epoch reproducible"
+    rm -rf "$x"
+    mkdir "$x"
+    rpm2cpio "$1" | (cd "$x" && cpio -idm --quiet)
+    while read -r mode owner group mtime name; do
+        [ "$owner $group" = "root root" ] || fail "$2: $name is $owner/$group, not root/root"
+        [ "$mtime" = "$epoch" ] ||
+            fail "$2: $name is dated $(date -u -d "@$mtime" '+%F %T'), not $when"
+        if [ -d "$x$name" ]; then
+            want=drwxr-xr-x
+        elif is_program "$x$name"; then
+            want=-rwxr-xr-x
+        else
+            check_gzip "$x$name" "$2: $name"
+            want=-rw-r--r--
+        fi
+        [ "$mode" = "$want" ] || fail "$2: $name is $mode, not $want"
+    done < <(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME} %{FILEGROUPNAME} %{FILEMTIMES} %{FILENAMES}\n]' "$1")
 }
 
 # Every local and central header of a zip as "KIND NAME OS TIME EXTRA
@@ -246,8 +274,11 @@ while read -r _ file; do
         check_tar "$dist/$file" "$file" "by content"
         ;;
     *.deb) check_deb "$dist/$file" "$file" ;;
+    *.rpm) check_rpm "$dist/$file" "$file" ;;
+    # Text, which holds no members.
+    PKGBUILD | .SRCINFO) ;;
     *.zip) check_zip "$dist/$file" "$file" ;;
     *) fail "$file: no check for its members" ;;
     esac
-    echo "ok: $file: its members as promised"
+    ok "$file: its members as promised"
 done <"$dist/SHA256SUMS"

@@ -8,9 +8,9 @@
 import fs from 'node:fs';
 import {createRequire} from 'node:module';
 
-import {STEP, expect, seed_0, seed_12345} from './cases.mjs';
-import {attempt, check} from './check.mjs';
-import {wait_for_output, wait_for_state} from './scenarios.mjs';
+import {STEP, seed_0, seed_12345} from './cases.mjs';
+import {check} from './check.mjs';
+import {first_messages, wait_for_output, wait_for_state} from './scenarios.mjs';
 
 const require = createRequire(import.meta.url);
 const axe_source = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
@@ -20,7 +20,7 @@ const states = [
     ['idle', (driver, viewport) => driver.load({clock: seed_12345, step: STEP, viewport})],
     ['in a pause', async (driver, viewport) => {
         await driver.load({clock: seed_0, step: 0, query: '3', viewport});
-        await wait_for_output(driver, expect(['m0']));
+        await wait_for_output(driver, first_messages(seed_0, 1));
     }],
     ['after a run', async (driver, viewport) => {
         await driver.load({clock: seed_12345, step: STEP, query: '3', viewport});
@@ -39,23 +39,30 @@ const violations = driver => driver.evaluate(async () => {
 
 // Loaded by the driver into every page, not by a script element, so the
 // page's CSP has no say in it.
-export async function run_axe(driver, {schemes}) {
-    await driver.add_to_every_page(axe_source);
-    for (const scheme of schemes) {
-        if (driver.can_emulate)
-            await driver.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
-        for (const [size, viewport] of viewports) {
-            for (const [state, reach] of states) {
-                const label = `${driver.name}: axe ${scheme} ${size} ${state}`;
-                await attempt(label, async () => {
-                    await reach(driver, viewport);
-                    check(`${label}: the scheme asked for`, scheme === 'dark', await driver.evaluate(
-                        () => matchMedia('(prefers-color-scheme: dark)').matches));
-                    check(`${label}: violations`, [], await violations(driver));
-                });
-            }
-        }
+async function load_axe(driver) {
+    if (!driver.has_axe) {
+        await driver.add_to_every_page(axe_source);
+        driver.has_axe = true;
     }
-    if (driver.can_emulate)
-        await driver.page.emulateMediaFeatures([]);
 }
+
+// A part of run_tests.mjs: a case for each scheme of the launch, width
+// and state.
+export const axe_part = launch => launch.schemes.flatMap(scheme => viewports.flatMap(
+    ([size, viewport]) => states.map(([state, reach]) => ({
+        name: `axe ${scheme} ${size} ${state}`,
+        async run(driver, label) {
+            await load_axe(driver);
+            if (driver.can_emulate)
+                await driver.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
+            try {
+                await reach(driver, viewport);
+                check(`${label}: the scheme asked for`, scheme === 'dark', await driver.evaluate(
+                    () => matchMedia('(prefers-color-scheme: dark)').matches));
+                check(`${label}: violations`, [], await violations(driver));
+            } finally {
+                if (driver.can_emulate)
+                    await driver.page.emulateMediaFeatures([]);
+            }
+        },
+    }))));

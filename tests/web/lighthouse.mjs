@@ -12,7 +12,7 @@ import {createRequire} from 'node:module';
 import path from 'node:path';
 import {promisify} from 'node:util';
 
-import {attempt, check} from './check.mjs';
+import {check} from './check.mjs';
 
 const require = createRequire(import.meta.url);
 
@@ -64,16 +64,15 @@ const AUDITS = ['accessibility', 'best-practices', 'seo'];
 
 // A part of run_tests.mjs, whose launch is the host serving the site:
 // Lighthouse starts a Chromium of its own for each preset.
-export async function run_lighthouse(host, {screenshots}) {
-    for (const preset of ['mobile', 'desktop']) {
-        await attempt(`lighthouse ${preset}`, async () => {
-            const {report, scores} = await lighthouse_scores(host.base, preset, AUDITS, screenshots);
-            console.log(`lighthouse ${preset}: ${JSON.stringify(scores)}`);
-            const failed = below_full_marks(report);
-            if (failed.length > 0)
-                console.log(`lighthouse ${preset}: audits below full marks: ${failed.join(', ')}`);
-            for (const category of AUDITS)
-                check(`lighthouse ${preset}: ${category} ${scores[category]}`, 100, scores[category]);
-        });
-    }
-}
+export const lighthouse_part = () => ['mobile', 'desktop'].map(preset => ({
+    name: `lighthouse ${preset}`,
+    async run(host, label, {screenshots}) {
+        const {report, scores} = await lighthouse_scores(host.base, preset, AUDITS, screenshots);
+        console.log(`# ${label}: ${JSON.stringify(scores)}`);
+        const failed = below_full_marks(report);
+        if (failed.length > 0)
+            console.log(`# ${label}: audits below full marks: ${failed.join(', ')}`);
+        for (const category of AUDITS)
+            check(`${label}: ${category}`, 100, scores[category]);
+    },
+}));

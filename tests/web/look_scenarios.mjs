@@ -10,8 +10,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 import {STEP, seed_12345, seed_9628} from './cases.mjs';
-import {attempt, check} from './check.mjs';
-import {check_no_errors, page_state, wait_for_state} from './scenarios.mjs';
+import {check} from './check.mjs';
+import {check_no_errors, named_cases, page_state, wait_for_state} from './scenarios.mjs';
 
 const phone = {width: 375, height: 667};
 const desktop = {width: 1280, height: 800};
@@ -168,15 +168,10 @@ async function no_script_case(driver, label) {
     }
 }
 
-async function run_scenarios(driver, context, scenarios) {
-    for (const scenario of scenarios) {
-        const label = `${driver.name}: ${scenario.name.replace(/_case$/, '').replace(/_/g, ' ')}`;
-        await attempt(label, () => scenario(driver, label, context));
-    }
-}
-
 // Paper and a page without script need Chromium's emulation.
-export const run_looks = (driver, context) => run_scenarios(driver, context, [
-    layout_case, no_webassembly_case, ...(driver.can_emulate ? [print_case, no_script_case] : []),
+export const look_part = launch => named_cases([
+    layout_case, no_webassembly_case, ...(launch.emulates ? [print_case, no_script_case] : []),
 ]);
-export const run_schemes = (driver, context) => run_scenarios(driver, context, [schemes_case]);
+// Named after the schemes of the launch: Firefox has a launch for each.
+export const scheme_part = launch => named_cases([schemes_case]).map(
+    one => ({...one, name: `schemes ${launch.schemes.join(' and ')}`}));

@@ -14,52 +14,84 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {run_axe} from './axe.mjs';
-import {finish_tally} from './check.mjs';
-import {run_lighthouse} from './lighthouse.mjs';
-import {run_looks, run_schemes} from './look_scenarios.mjs';
+import {argument_part} from './argument_runs.mjs';
+import {axe_part} from './axe.mjs';
+import {page_input} from './cases.mjs';
+import {attempt, failed, finish_tally, selected, skipped} from './check.mjs';
+import {judge_claim} from './core.mjs';
+import {lighthouse_part} from './lighthouse.mjs';
+import {look_part, scheme_part} from './look_scenarios.mjs';
 import {chromium_launch, firefox_launch, launch_puppeteer} from './puppeteer_driver.mjs';
-import {run_common} from './scenarios.mjs';
+import {scenario_part} from './scenarios.mjs';
 import {serve} from './serve.mjs';
+import {read_cases} from './table.mjs';
 import {launch_webdriver} from './webdriver_driver.mjs';
 
 const [site, screenshots, ...chosen] = process.argv.slice(2).map(
     (arg, i) => (i < 2 ? path.resolve(arg) : arg));
 
-// One row per browser launch: how to start it, what runs in it, and its
-// lane: the lanes run side by side, each launch in its lane after the one
-// before (every case's time is the test's clock, and Lighthouse's audits
-// here leave out its performance, so a busy machine slows them without
-// changing them). Firefox takes its colour scheme at launch, so its dark
-// scheme is a launch of its own.
+// One row per browser launch: how to start it, the parts whose cases run
+// in it, and its lane: the lanes run side by side, each launch in its
+// lane after the one before, so that the longest lane takes about as
+// long as the Firefox that runs everything (every case's time is the
+// test's clock, and Lighthouse's audits here leave out its performance,
+// so a busy machine slows them without changing them). Firefox takes its
+// colour scheme at launch, so its dark scheme is a launch of its own. A
+// launch none of whose cases JOKEMSG_CASES picks is not started.
 const launches = [
     {
         name: 'chromium', start: () => launch_puppeteer('chromium', chromium_launch(), site),
-        parts: [run_common, run_looks, run_schemes, run_axe], schemes: ['light', 'dark'], lane: 1,
+        parts: [argument_part, scenario_part, look_part, scheme_part, axe_part],
+        schemes: ['light', 'dark'], emulates: true, lane: 1,
     },
     {
         name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('light'), site),
-        parts: [run_common, run_looks, run_schemes, run_axe], schemes: ['light'], lane: 1,
+        parts: [argument_part, scenario_part, look_part, scheme_part, axe_part],
+        schemes: ['light'], lane: 2,
     },
     {
         name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('dark'), site),
-        parts: [run_schemes, run_axe], schemes: ['dark'], lane: 2,
+        parts: [scheme_part, axe_part], schemes: ['dark'], lane: 1,
     },
-    {name: 'webkit', start: () => launch_webdriver('webkit', site), parts: [run_common], lane: 2},
-    {name: 'lighthouse', start: () => serve(site), parts: [run_lighthouse], lane: 3},
+    {
+        name: 'webkit', start: () => launch_webdriver('webkit', site),
+        parts: [argument_part, scenario_part], schemes: [], lane: 3,
+    },
+    {name: 'lighthouse', start: () => serve(site), parts: [lighthouse_part], schemes: [], lane: 4},
 ].filter(row => chosen.length === 0 || chosen.includes(row.name));
 
+// Each case is named alone for JOKEMSG_CASES, and labelled with its
+// engine (Lighthouse's carry their own) and, for a row, its way.
 async function run_launch(row) {
     const started = Date.now();
-    const driver = await row.start();
+    const cases = row.parts.flatMap(part => part(row)).filter(one => selected(one.name));
+    const context = {site, screenshots, schemes: row.schemes};
+    let driver = null;
     try {
-        for (const part of row.parts)
-            await part(driver, {site, screenshots, schemes: row.schemes});
+        for (const one of cases) {
+            const label = row.name === 'lighthouse' ? one.label || one.name
+                : `${row.name}: ${one.label || one.name}`;
+            if (one.skip) {
+                skipped(label, one.skip);
+                continue;
+            }
+            if (driver === null) {
+                try {
+                    driver = await row.start();
+                } catch (error) {
+                    failed(`${row.name}: starts`, 'a browser', String(error));
+                    return;
+                }
+            }
+            await attempt(label, () => one.run(driver, label, context));
+        }
     } finally {
-        await driver.close();
+        if (driver !== null)
+            await driver.close();
     }
-    console.log(`${row.name} (${row.parts.map(part => part.name).join(', ')}): ` +
-                `${((Date.now() - started) / 1000).toFixed(1)} s`);
+    if (driver !== null)
+        console.log(`# ${row.name} (${row.parts.map(part => part.name).join(', ')}): ` +
+                    `${((Date.now() - started) / 1000).toFixed(1)} s`);
 }
 
 async function run_lane(lane) {
@@ -67,6 +99,12 @@ async function run_lane(lane) {
         await run_launch(row);
 }
 
+// A row's claim holds in the core whichever engine shows it: judged once.
+for (const row of read_cases('web')) {
+    const input = page_input(row);
+    if (selected(row.name) && !input.skip)
+        judge_claim(`core: ${row.name}`, row, input.words);
+}
 fs.mkdirSync(screenshots, {recursive: true});
-await Promise.all([1, 2, 3].map(run_lane));
+await Promise.all([1, 2, 3, 4].map(run_lane));
 finish_tally('web');

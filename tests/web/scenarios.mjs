@@ -1,27 +1,35 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// The cases every browser runs, on any driver: the table's exact bytes,
-// and the scenarios that watch a pause, Stop, two quick runs and a host.
-// Everything waited for is waited for inside the page.
+// What every browser runs beside the command lines, on any driver: the
+// scenarios that watch a pause, Stop, two quick runs and a host, and the
+// calls every case uses to drive the page. Everything waited for is
+// waited for inside the page.
 import fs from 'node:fs';
 
-import {SLICE_MS, STEP, cases, expect, seed_0, seed_12345, texts} from './cases.mjs';
-import {attempt, check} from './check.mjs';
+import {SLICE_MS, STEP, seed_0, seed_12345, seed_of} from './cases.mjs';
+import {check} from './check.mjs';
+import {core_output} from './core.mjs';
 import {serve} from './serve.mjs';
 
-// Resolves once the element's state or text is `value`, within 20 s.
+// The first n messages of any run from the clock, which a run of n
+// prints, as the core prints them.
+export const first_messages = (clock, n) => core_output(seed_of(clock), [String(n)]);
+
+// Resolves once the element's state or text is `value` (or one of them),
+// within 20 s.
 function wait_in_page(id, what, value) {
+    const wanted = [].concat(value);
     return new Promise((resolve, reject) => {
         const element = document.getElementById(id);
         const read = () => (what === 'state' ? element.dataset.state : element.textContent);
         const observer = new MutationObserver(() => {
-            if (read() === value) {
+            if (wanted.includes(read())) {
                 observer.disconnect();
                 resolve(true);
             }
         });
-        if (read() === value)
+        if (wanted.includes(read()))
             return resolve(true);
         observer.observe(element, {attributes: true, childList: true, characterData: true,
                                    subtree: true});
@@ -49,48 +57,14 @@ export const check_no_errors = async (label, driver) =>
     check(`${label}: no script errors or blocked loads`, [],
           await driver.evaluate(() => window.test_errors));
 
-// Replaces the focused field's text, as a person would.
-async function type_over(driver, text) {
+// Replaces the focused field's text, as a person would: nothing typed
+// over a selection leaves it, so an empty field is one deleted.
+export async function type_over(driver, text) {
     await driver.select_all();
-    await driver.type(text);
-}
-
-// Starts the case's run, waits until it ends, and returns what it left.
-async function run_case(driver, clock, start) {
-    await driver.load({clock, step: STEP, query: start.query, clean: start.clean});
-    if (start.typed !== undefined) {
-        await driver.press('Tab');
-        await type_over(driver, start.typed);
-    }
-    if (start.tick)
-        await driver.click('#clean');
-    if (start.tick || start.run)
-        await driver.click('#run');
-    else if (start.typed !== undefined)
-        await driver.press('Enter');
-    await wait_for_state(driver, 'done');
-    return page_state(driver);
-}
-
-function check_case(label, expected, result) {
-    let status;
-    if (Array.isArray(expected)) {
-        check(`${label}: output`, expect(expected), result.output);
-        status = `${expected.length} of ${expected.length} messages`;
-    } else if (expected.text) {
-        check(`${label}: output is the program's ${expected.text} text`, texts[expected.text],
-              result.output);
-        status = 'done';
-    } else {
-        const n = expected.messages;
-        check(`${label}: first message`, expect([expected.first]),
-              result.output.slice(0, expect([expected.first]).length));
-        // Each message is two line breaks, and no text holds one.
-        check(`${label}: messages`, 2 * n, result.output.split('\n').length - 1);
-        status = `${n} of ${n} messages`;
-    }
-    check(`${label}: status`, status, result.status);
-    check(`${label}: no script errors or blocked loads`, [], result.errors);
+    if (text === '')
+        await driver.press('Backspace');
+    else
+        await driver.type(text);
 }
 
 // A pause of 11 seconds from seed 0 ends at the first reading of its
@@ -100,7 +74,7 @@ function check_case(label, expected, result) {
 // sleeps between readings rather than polling in a loop.
 async function pause_case(driver, label) {
     await driver.load({clock: seed_0, step: 0, query: '2'});
-    await wait_for_output(driver, expect(['m0']));
+    await wait_for_output(driver, first_messages(seed_0, 1));
     await set_clock(driver, seed_0 + 5000);
     await driver.evaluate(() => {
         window.clicks = 0;
@@ -118,7 +92,7 @@ async function pause_case(driver, label) {
     await set_clock(driver, seed_0 + 10999);
     await clock_reads(driver, 2);
     const early = await page_state(driver);
-    check(`${label}: nothing before the target`, [expect(['m0']), 'running', 'next in 1 s'],
+    check(`${label}: nothing before the target`, [first_messages(seed_0, 1), 'running', 'next in 1 s'],
           [early.output, early.state, early.next]);
     const set_at = await driver.evaluate(ms => {
         window.test_clock.ms = ms;
@@ -130,7 +104,7 @@ async function pause_case(driver, label) {
         timers: [...window.test_clock.timers],
         next: document.getElementById('next').textContent,
     }));
-    check(`${label}: at the target`, expect(['m0', 'm154']), (await page_state(driver)).output);
+    check(`${label}: at the target`, first_messages(seed_0, 2), (await page_state(driver)).output);
     check(`${label}: the message at the first reading past the target`, 1, end.reads - set_at);
     check(`${label}: no wait longer than a slice (${Math.max(...end.waits)} ms)`, true,
           end.waits.length > 0 && end.waits.every(ms => ms >= 0 && ms <= SLICE_MS));
@@ -145,7 +119,7 @@ async function pause_case(driver, label) {
 // more clock readings; Run then starts a new run from the clock.
 async function stop_case(driver, label) {
     await driver.load({clock: seed_0, step: 0, query: '3'});
-    await wait_for_output(driver, expect(['m0']));
+    await wait_for_output(driver, first_messages(seed_0, 1));
     await driver.click('#stop');
     const stopped = await page_state(driver);
     await set_clock(driver, seed_0 + 60000);
@@ -153,7 +127,7 @@ async function stop_case(driver, label) {
     const later = await page_state(driver);
     check(`${label}: stopped`, ['stopped', '1 of 3 messages, stopped', ''],
           [later.state, later.status, later.next]);
-    check(`${label}: no further message`, expect(['m0']), later.output);
+    check(`${label}: no further message`, first_messages(seed_0, 1), later.output);
     check(`${label}: no clock readings after Stop`, stopped.reads, later.reads);
     check(`${label}: focus moves to Run`, 'run',
           await driver.evaluate(() => document.activeElement.id));
@@ -163,7 +137,7 @@ async function stop_case(driver, label) {
     await type_over(driver, '2');
     await driver.click('#run');
     await wait_for_state(driver, 'done');
-    check(`${label}: Run again`, expect(['m55', 'm187']), (await page_state(driver)).output);
+    check(`${label}: Run again`, first_messages(seed_12345, 2), (await page_state(driver)).output);
     await check_no_errors(label, driver);
 }
 
@@ -179,7 +153,7 @@ async function double_press_case(driver, label) {
     });
     await wait_for_state(driver, 'done');
     const result = await page_state(driver);
-    check(`${label}: the second run alone`, [expect(['m55', 'm187']), '2 of 2 messages'],
+    check(`${label}: the second run alone`, [first_messages(seed_12345, 2), '2 of 2 messages'],
           [result.output, result.status]);
     await check_no_errors(label, driver);
 }
@@ -187,12 +161,10 @@ async function double_press_case(driver, label) {
 // -1 asks for 65535 messages: the first three, then the count left.
 async function minus_one_case(driver, label) {
     await driver.load({clock: seed_12345, step: 0, query: '-1'});
-    const shown = [];
-    for (const name of ['m55', 'm187', 'm42']) {
-        if (shown.length > 0) // past any pause
+    for (let shown = 1; shown <= 3; ++shown) {
+        if (shown > 1) // past any pause
             await driver.evaluate(step => { window.test_clock.ms += step; }, STEP);
-        shown.push(name);
-        await wait_for_output(driver, expect(shown));
+        await wait_for_output(driver, first_messages(seed_12345, shown));
     }
     const result = await page_state(driver);
     check(`${label}: still running`, ['running', '3 of 65535 messages'],
@@ -208,7 +180,7 @@ async function http_case(driver, label, context) {
     try {
         await driver.load({clock: seed_12345, step: STEP, query: '2', base: host.base});
         await wait_for_state(driver, 'done');
-        check(`${label}: output`, expect(['m55', 'm187']), (await page_state(driver)).output);
+        check(`${label}: output`, first_messages(seed_12345, 2), (await page_state(driver)).output);
         const own = fs.readdirSync(dir).map(file => '/' + file);
         const asked = host.requests.map(request => request.replace(/\?.*/, ''));
         check(`${label}: only the page's own files asked for`, [],
@@ -226,14 +198,11 @@ async function http_case(driver, label, context) {
     }
 }
 
-export async function run_common(driver, context) {
-    for (const [name, clock, expected, start] of cases) {
-        const label = `${driver.name}: ${name}`;
-        await attempt(label, async () =>
-            check_case(label, expected, await run_case(driver, clock, start)));
-    }
-    for (const scenario of [pause_case, stop_case, double_press_case, minus_one_case, http_case]) {
-        const label = `${driver.name}: ${scenario.name.replace(/_case$/, '').replace(/_/g, ' ')}`;
-        await attempt(label, () => scenario(driver, label, context));
-    }
-}
+// Scenarios as cases of run_tests.mjs, each named after its function.
+export const named_cases = scenarios => scenarios.map(scenario => ({
+    name: scenario.name.replace(/_case$/, '').replace(/_/g, ' '),
+    run: scenario,
+}));
+
+export const scenario_part = () => named_cases(
+    [pause_case, stop_case, double_press_case, minus_one_case, http_case]);

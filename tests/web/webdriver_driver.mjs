@@ -17,7 +17,7 @@ import {pathToFileURL} from 'node:url';
 import {install_page_hooks, page_url} from './page_hooks.mjs';
 
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
-const KEYS = {Tab: '\uE004', Enter: '\uE007', Control: '\uE009'};
+const KEYS = {Backspace: '\uE003', Tab: '\uE004', Enter: '\uE007', Control: '\uE009'};
 
 function hooked_copy(site) {
     const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'jokemsg-webkit-'));

@@ -2,12 +2,16 @@
 // SPDX-License-Identifier: MIT
 
 // The test clock as the Windows platform file sees it, through the calls
-// that clock_hooks.h replaces. Not including that header, this file calls
-// the system's own.
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+// that clock_hooks.h replaces. This file calls the system's own, so it
+// takes the header's declarations without its replacements.
+#include "clock_hooks.h"
+#undef GetProcAddress
+#undef GetSystemTimeAsFileTime
+#undef Sleep
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "test_clock.h"
 
@@ -16,7 +20,7 @@ constexpr std::int64_t NANOSECONDS_PER_TICK = 100;
 constexpr std::int64_t TICKS_PER_SECOND = 10000000;
 constexpr std::int64_t SECONDS_1601_TO_1970 = 11644473600;
 
-void hooked_file_time(FILETIME *now)
+static void test_clock_file_time(FILETIME *now)
 {
     const std::int64_t value = test_clock_read(test_clock_id::realtime);
     std::int64_t seconds = value / NANOSECONDS_PER_SECOND;
@@ -32,8 +36,38 @@ void hooked_file_time(FILETIME *now)
     now->dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFu);
 }
 
+static bool precise_clock_hidden()
+{
+    return std::getenv("JOKEMSG_NO_PRECISE_CLOCK") != nullptr;
+}
+
+static void WINAPI precise_file_time(FILETIME *now)
+{
+    test_clock_file_time(now);
+}
+
+// Where the precise clock is found, a program that read the coarse one
+// would take its seed from a clock that advances in steps of 16 ms.
+void WINAPI hooked_coarse_file_time(FILETIME *now)
+{
+    if (!precise_clock_hidden())
+        test_clock_refuse("the coarse clock was read, the precise one being "
+                          "there");
+    test_clock_file_time(now);
+}
+
+FARPROC WINAPI hooked_get_proc_address(HMODULE module, LPCSTR name)
+{
+    if (std::strcmp(name, "GetSystemTimePreciseAsFileTime") != 0)
+        return GetProcAddress(module, name);
+    if (precise_clock_hidden() || module != GetModuleHandleW(L"kernel32.dll"))
+        return nullptr;
+    return reinterpret_cast<FARPROC>(
+        reinterpret_cast<void (*)()>(precise_file_time));
+}
+
 // Sleep counts time passing, whatever the clock is set to.
-void hooked_sleep(DWORD milliseconds)
+void WINAPI hooked_sleep(DWORD milliseconds)
 {
     test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) * 1000000);
 }

@@ -5,17 +5,22 @@
 #define JOKEMSG_CLOCK_HOOKS_H
 
 // Included ahead of the Windows platform file, it sends that file's clock
-// reading and sleep to the test clock (tests/test_clock.h). windows.h is
-// included here first, as the platform file asks for it, so that the names
-// are replaced in the platform file's calls alone.
-#define _WIN32_WINNT 0x0602
+// and sleep to the test clock (tests/test_clock.h). The file looks the
+// precise clock up at run time, so the lookup is what is hooked: it finds
+// the test clock, or nothing when JOKEMSG_NO_PRECISE_CLOCK is set, as on
+// Windows before 8, and then the file's fallback, the coarse clock, is the
+// test clock. windows.h is included here first, as the platform file asks
+// for it, so that the names are replaced in the platform file's calls
+// alone.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-void hooked_file_time(FILETIME *now);
-void hooked_sleep(DWORD milliseconds);
+FARPROC WINAPI hooked_get_proc_address(HMODULE module, LPCSTR name);
+void WINAPI hooked_coarse_file_time(FILETIME *now);
+void WINAPI hooked_sleep(DWORD milliseconds);
 
-#define GetSystemTimePreciseAsFileTime hooked_file_time
+#define GetProcAddress hooked_get_proc_address
+#define GetSystemTimeAsFileTime hooked_coarse_file_time
 #define Sleep hooked_sleep
 
 #endif

@@ -7,7 +7,6 @@
 // the name is replaced in the platform file's call alone.
 
 // clang-format off
-#define _WIN32_WINNT 0x0602
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

@@ -41,11 +41,15 @@ void counted_sleep(DWORD milliseconds)
 
 static int run_pause(int seconds)
 {
-    const clock_reading start = read_clock();
+    clock_reading start{};
+    clock_reading end{};
+    if (!read_clock(start))
+        return 1;
     const long long cpu_before = cpu_milliseconds();
-    wait_seconds(static_cast<std::int16_t>(seconds));
+    const bool waited = wait_seconds(static_cast<std::int16_t>(seconds));
     const long long cpu_ms = cpu_milliseconds() - cpu_before;
-    const clock_reading end = read_clock();
+    if (!waited || !read_clock(end))
+        return 1;
     std::printf("start %lld.%03u end %lld.%03u sleeps %d cpu_ms %lld\n",
                 static_cast<long long>(start.seconds), start.milliseconds,
                 static_cast<long long>(end.seconds), end.milliseconds, sleeps,
@@ -61,7 +65,9 @@ int driver_main(int argc, const char *const *argv)
         return 0;
     }
     if (std::strcmp(command, "clock") == 0) {
-        const clock_reading now = read_clock();
+        clock_reading now{};
+        if (!read_clock(now))
+            return 1;
         std::printf("%lld.%03u\n", static_cast<long long>(now.seconds),
                     now.milliseconds);
         return 0;

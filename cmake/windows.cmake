@@ -1,0 +1,22 @@
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
+# The oldest Windows each program starts on, as the version Windows gives
+# itself: XP (5.1) for i686, Vista (6.0) for x86-64. Windows refuses a
+# program whose subsystem version is newer than itself. The headers hide
+# some of what came later, mingw-w64's not all of it (the precise clock,
+# say): the Windows stage checks every import against the Windows that
+# documents it (tests/windows/imports.tsv).
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
+  set(JOKEMSG_OLDEST_WINDOWS 6.0)
+elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL i686)
+  set(JOKEMSG_OLDEST_WINDOWS 5.1)
+else()
+  message(FATAL_ERROR "No oldest Windows for ${CMAKE_SYSTEM_PROCESSOR}")
+endif()
+string(REPLACE . ";" version ${JOKEMSG_OLDEST_WINDOWS})
+list(GET version 0 major)
+list(GET version 1 minor)
+add_compile_definitions(_WIN32_WINNT=0x0${major}0${minor})
+add_link_options(-Wl,--major-subsystem-version,${major}
+                 -Wl,--minor-subsystem-version,${minor})

@@ -1,0 +1,297 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
+# The program on a machine that says no: lists the system calls a run of
+# two messages makes (strace), then runs it again with each of them
+# failed, with each error a sandbox or a sick machine gives (EPERM, ENOSYS,
+# EINTR, EIO, EAGAIN, ENOMEM), at its first use, at a later one and, for
+# the calls the program makes itself, at every use. The clock, which the
+# vDSO serves without a system call, is failed twice over: read through
+# syscall() by a preloaded library (a dynamic program), failed by strace
+# like any call; and, the vDSO hidden from the C library, refused by a
+# seccomp filter from the first reading on (jokemsg_no_vdso, for static
+# programs too). Last, the sleep and the poll it falls back on are both
+# refused. Each run must either print what the core prints for a seed its
+# start allows, with status 0, or stop with what it had printed so far, one
+# line "jokemsg: ..." on standard error and status 1; a call failed in the
+# C library's start-up, before the program's first call, must only end the
+# run at once with nothing on standard output, or leave it unharmed. Every
+# run ends within its pause and a second (a stop before any message within
+# a second), and takes under 50 ms of processor time beyond what a run of
+# "jokemsg 0" takes to start and end (under an emulator, 5 ms more for
+# each second the run lasts): a pause that spins burns seconds.
+# The pauses are the real clock's, 2 to 11 s; a clock the test controls
+# would replace the very calls under test. The runs go side by side,
+# JOKEMSG_FAULT_JOBS at a time (default 32), so that the test takes about
+# as long as a few of its longest runs, under a minute.
+# Under qemu-user (JOKEMSG_EMULATOR, a static program), strace fails the
+# host's calls that the emulator makes for the program's own: the
+# emulator's start-up is its own, and its threads other than the
+# program's are left untraced. Its exit is its own too: refused every
+# time, qemu 7.2 never ends.
+# Usage: fault_injection_test.sh LABEL PROGRAM
+# JOKEMSG_PREDICT finds the seeds of an output (tests/predict.cpp),
+# JOKEMSG_NO_VDSO is the launcher (tests/no_vdso.cpp) and, for a dynamic
+# program, JOKEMSG_CLOCK_SYSCALL the preloaded clock (tests/clock_syscall.cpp).
+# JOKEMSG_CASES, a regular expression, picks the runs by name.
+set -u
+label=$1
+program=$2
+source "$(dirname "$0")/common.sh"
+predict=${JOKEMSG_PREDICT:?jokemsg_predict is needed}
+no_vdso=${JOKEMSG_NO_VDSO:?jokemsg_no_vdso is needed}
+clock_syscall=${JOKEMSG_CLOCK_SYSCALL:-}
+at_once=${JOKEMSG_FAULT_JOBS:-32}
+follow=(-f)
+command=("$program")
+if [ -n "${JOKEMSG_EMULATOR:-}" ]; then
+    follow=()
+    command=("$(command -v "$JOKEMSG_EMULATOR")" "$program")
+fi
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+started=$EPOCHREALTIME
+
+errors=(EPERM ENOSYS EINTR EIO EAGAIN ENOMEM)
+# The calls of the program's own platform code; the first of them ends the
+# C library's start-up, and every call from there on is the program's.
+own_calls='^(write|poll|ppoll|clock_gettime(64)?|clock_nanosleep(_time64)?|nanosleep)$'
+# A run that stops does so at once, at the latest at the end of the pause
+# it is in, 11 s at most.
+LONGEST_PAUSE=11
+
+# The calls a traced run made, one name a line, in order; the tracer's own
+# start of the program (execve) left out.
+calls_of() { # trace
+    awk '{ sub(/^[0-9]+ +/, "") }
+        /^[a-z_0-9]+\(/ { sub(/\(.*/, ""); if (NR > 1 || $0 != "execve") print }' "$1"
+}
+
+# Where to fail each call: "CALL WHEN KIND", KIND being start-up or own.
+# Every call at its first use and, if the listing has one, its second;
+# the program's own calls also at every use (WHEN 1+), where one that is
+# only asked again fails again.
+points() { # names-file [only-these-calls]
+    awk -v own="$own_calls" -v only="${2:-.}" -v emulated="${JOKEMSG_EMULATOR:+yes}" '
+        !started && $0 ~ own { started = 1 }
+        emulated && (!started || $0 == "exit_group") { next }
+        {
+            n = ++count[$0]
+            if (n <= 2 && $0 ~ only) print $0, n, started ? "own" : "start-up"
+            if (n == 1 && started && $0 ~ only) every[$0] = 1
+        }
+        END { for (call in every) print call, "1+", "own" }' "$1" | sort -k1,1 -k2,2
+}
+
+# run COMMAND...: runs a command into the case's folder, $dir, recording
+# its output, status, start and end (epoch seconds) and processor time.
+run() {
+    local TIMEFORMAT='%U %S' status=0
+    echo "$EPOCHREALTIME" >"$dir/before"
+    { time timeout -k 2 30 "$@" >"$dir/out" 2>"$dir/err" </dev/null; } 2>"$dir/cpu" || status=$?
+    echo "$EPOCHREALTIME" >"$dir/end"
+    echo "$status" >"$dir/status"
+}
+
+traced() { # strace-option...
+    run strace "${follow[@]}" -qq -o "$dir/trace" "$@" "${command[@]}" 2
+}
+
+# Processor time in milliseconds beyond the start-up of the same kind.
+cpu_beyond() { # how
+    local user system start_user start_system start=$work/start-$1.cpu
+    [ ! -f "$dir/start.cpu" ] || start=$dir/start.cpu
+    read -r user system <"$dir/cpu"
+    read -r start_user start_system <"$start"
+    awk -v u="$user" -v s="$system" -v u0="$start_user" -v s0="$start_system" \
+        'BEGIN { printf "%d", (u + s - u0 - s0) * 1000 }'
+}
+
+# Whether the output is the core's, messages long, for a seed the clock
+# can have given between the start and the end, and (when the run went to
+# its end) whether it ended after its pause's second and within its pause
+# and a second of the start. Prints what it found.
+from_a_seed() { # messages ended
+    "$predict" "$dir/out" "$1" >"$dir/seeds" || return 1
+    awk -v before="$(cat "$dir/before")" -v end="$(cat "$dir/end")" -v ended="$2" '
+        BEGIN { low = int(before * 1000); high = end * 1000 }
+        {
+            at = low + (($1 - low % 60000) % 60000 + 60000) % 60000
+            if (at > high) next
+            if (ended == "yes" && (end < int(at / 1000) + $2 || end > before + $2 + 1)) next
+            printf "seed %d", $1; if (ended == "yes") printf ", pause %d s", $2
+            found = 1; exit
+        }
+        END { exit !found }' "$dir/seeds"
+}
+
+# What is wrong with the run being judged, added to judge's "why".
+wrong() { why+="${why:+; }$*"; }
+
+# judge NAME KIND HOW CALL WHEN ERROR: one check for the run, its outcome
+# in its name. KIND is start-up, own, or stop for a run that must stop.
+judge() {
+    local name=$1 kind=$2 how=$3 call=$4 when=$5 error=$6
+    local status elapsed cpu messages lines why=''
+    status=$(cat "$dir/status")
+    elapsed=$(awk -v b="$(cat "$dir/before")" -v e="$(cat "$dir/end")" 'BEGIN { printf "%.2f", e - b }')
+    cpu=$(cpu_beyond "$how")
+    lines=$(wc -l <"$dir/out")
+    messages=$((lines / 2))
+    local injected=yes
+    if [ -n "$call" ] && [ -f "$dir/trace" ]; then
+        local log
+        log=$(cat "$dir/trace")
+        if [[ $log != *"(INJECTED)"* ]]; then
+            injected=no
+            # A later use that this run, with a shorter pause or fewer
+            # wake-ups than the listing's, never made.
+            if [ "$status" = 0 ] && [ "$kind" = own ]; then
+                skipped "$name" "this run made no such call to fail"
+                echo "$call|$when|$error|not made" >>"$work/outcomes"
+                return
+            fi
+        fi
+    fi
+    local outcome seed
+    if [ "$status" = 0 ] && [ ! -s "$dir/err" ] && seed=$(from_a_seed 2 yes); then
+        outcome="completed ($seed)"
+    elif [ "$status" = 1 ] && [ "$messages" -lt 2 ] && { [ "$messages" = 0 ] && [ ! -s "$dir/out" ] ||
+        seed=$(from_a_seed "$messages" no); }; then
+        local err
+        err=$(cat "$dir/err")
+        outcome="stopped after $messages message(s): $err"
+        local limit=1
+        [ "$messages" = 0 ] || limit=$((LONGEST_PAUSE + 1))
+        if [ -z "$err" ]; then
+            # Standard error can only be silent when its write failed too.
+            [[ $(cat "$dir/trace" 2>/dev/null) == *"write(2, "*"(INJECTED)"* ]] ||
+                wrong "nothing on standard error"
+            outcome="stopped after $messages message(s), standard error failing too"
+        elif [ "$(wc -l <"$dir/err")" != 1 ] || [[ $err != "jokemsg: "* ]]; then
+            wrong "standard error is not one line \"jokemsg: ...\""
+        fi
+        awk -v e="$elapsed" -v l="$limit" 'BEGIN { exit !(e <= l) }' ||
+            wrong "stopped after $elapsed s, more than $limit s"
+    elif [ "$kind" = start-up ] && [ "$status" != 0 ] && [ ! -s "$dir/out" ]; then
+        outcome="ended at start, status $status"
+        awk -v e="$elapsed" 'BEGIN { exit !(e <= 1) }' || wrong "ended after $elapsed s"
+    else
+        outcome="status $status, $messages message(s), stderr: $(head -c 200 "$dir/err")"
+        wrong "neither the core's output for a seed of its start, on time, nor a stop"
+    fi
+    [ "$kind" != stop ] || [ "$status" != 0 ] || wrong "a run whose calls all fail cannot complete"
+    [ "$injected" = yes ] || wrong "the call was not failed"
+    # Under an emulator, its own timers and its translation of the code a
+    # fault takes (never run by the start-up's "jokemsg 0") cost some
+    # milliseconds a second too: 5 are allowed, where a busy wait burns
+    # hundreds.
+    local most=50
+    [ -z "${JOKEMSG_EMULATOR:-}" ] || most=$(awk -v e="$elapsed" 'BEGIN { printf "%d", 50 + 5 * e }')
+    [ "$cpu" -lt "$most" ] || wrong "$cpu ms of processor time beyond start-up, $most allowed: a busy wait"
+    echo "$call|$when|$error|${outcome% (seed*}" >>"$work/outcomes"
+    echo "$cpu $elapsed" >>"$work/figures"
+    if [ -z "$why" ]; then
+        passed "$name: $outcome, $elapsed s, $cpu ms"
+    else
+        failed "$name: $outcome, $elapsed s, $cpu ms"
+        echo "#   expected: a run that completes or stops soundly"
+        echo "#   actual:   $why"
+    fi
+}
+
+# A case: a run then its judgement, as one of the side-by-side jobs.
+a_case() { # name kind how call when error command...
+    dir=$work/cases/${1// /_}
+    mkdir -p "$dir"
+    # An emulator's start-up translates the program, and takes a tenth of
+    # a second or so, more when the runs beside it compete for the caches:
+    # each run's own is measured just before it, beside the same runs.
+    if [ -n "${JOKEMSG_EMULATOR:-}" ]; then
+        local start=(strace -qq -o /dev/null "${command[@]}") TIMEFORMAT='%U %S'
+        [ "$3" != no_vdso ] || start=("$no_vdso" EPERM "${command[@]}")
+        { time "${start[@]}" 0 >/dev/null 2>&1 </dev/null; } 2>"$dir/start.cpu"
+    fi
+    "${@:7}"
+    judge "${@:1:6}"
+}
+
+start_case() { # name kind how call when error command...
+    selected "$1" || return 0
+    while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n; done
+    in_job "$1" a_case "$@"
+}
+
+# What starting and ending alone costs, each way a run is made.
+start_cost() { # kind command...
+    local kind=$1 TIMEFORMAT='%U %S'
+    shift
+    for _ in 1 2 3; do
+        { time "$@" 0 >/dev/null 2>&1 </dev/null; } 2>>"$work/start-$kind.all"
+    done
+    # The median of the three, by total.
+    awk '{ print $1 + $2, $0 }' "$work/start-$kind.all" | sort -n | sed -n 2p |
+        cut -d' ' -f2- >"$work/start-$kind.cpu"
+}
+
+# The listings: plain, and with the clock read through syscall().
+mkdir -p "$work/listing"
+strace "${follow[@]}" -qq -o "$work/listing/plain.trace" "${command[@]}" 2 \
+    >"$work/listing/plain.out" </dev/null
+calls_of "$work/listing/plain.trace" >"$work/listing/plain"
+points "$work/listing/plain" >"$work/points"
+check "listing: a run of two" 4 "$(wc -l <"$work/listing/plain.out")"
+sleep_call=$(grep -m 1 -E '^(clock_nanosleep(_time64)?|nanosleep)$' "$work/listing/plain")
+poll_call=$(grep -m 1 -E '^p?poll$' "$work/listing/plain")
+check "listing: the pause sleeps" yes "$([ -n "$sleep_call" ] && echo yes)"
+preload=()
+if [ -n "$clock_syscall" ]; then
+    preload=(-E "LD_PRELOAD=$clock_syscall")
+    strace -f -qq -o "$work/listing/syscall.trace" "${preload[@]}" "$program" 2 \
+        >/dev/null </dev/null
+    calls_of "$work/listing/syscall.trace" >"$work/listing/syscall"
+    points "$work/listing/syscall" '^clock_gettime(64)?$' >"$work/clock-points"
+    check "listing: the preloaded clock reads through system calls" yes \
+        "$([ -s "$work/clock-points" ] && echo yes)"
+fi
+echo "# calls: $(sort -u "$work/listing/plain" | tr '\n' ' ')"
+
+start_cost strace strace "${follow[@]}" -qq -o /dev/null "${command[@]}"
+[ -z "$clock_syscall" ] || start_cost syscall strace -f -qq -o /dev/null "${preload[@]}" "$program"
+start_cost no_vdso "$no_vdso" EPERM "${command[@]}"
+
+while read -r call when kind; do
+    for error in "${errors[@]}"; do
+        start_case "$call@$when $error" "$kind" strace "$call" "$when" "$error" \
+            traced -e "trace=$call" -e "inject=$call:error=$error:when=$when"
+    done
+done <"$work/points"
+if [ -n "$clock_syscall" ]; then
+    while read -r call when kind; do
+        for error in "${errors[@]}"; do
+            start_case "syscall() $call@$when $error" own syscall "$call" "$when" "$error" \
+                traced "${preload[@]}" \
+                -e "trace=$call" -e "inject=$call:error=$error:when=$when"
+        done
+    done <"$work/clock-points"
+fi
+for error in "${errors[@]}"; do
+    start_case "$sleep_call and $poll_call@1+ $error" stop strace "$sleep_call+$poll_call" 1+ \
+        "$error" traced -e "trace=$sleep_call,$poll_call,write" \
+        -e "inject=$sleep_call:error=$error:when=1+" -e "inject=$poll_call:error=$error:when=1+"
+    start_case "no vDSO, the clock refused, $error" stop no_vdso "clock (seccomp)" 1+ "$error" \
+        run "$no_vdso" "$error" "${command[@]}" 2
+done
+jobs_done
+
+# The outcomes, call by call and error by error.
+echo "# outcomes: call|when|error|outcome"
+sort -t'|' -k1,1 -k2,2 -k3,3 "$work/outcomes" | sed 's/^/#   /'
+median_and_most() { sort -n | awk '{ v[NR] = $1 } END { print "median " v[int((NR + 1) / 2)] ", most " v[NR] }'; }
+if [ -s "$work/figures" ]; then
+    echo "# processor time beyond start-up, ms: $(cut -d' ' -f1 "$work/figures" | median_and_most)"
+    echo "# a run's wall time, s: $(cut -d' ' -f2 "$work/figures" | median_and_most)"
+fi
+echo "# the test took $(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.0f", e - s }') s"
+summary "faults $label"

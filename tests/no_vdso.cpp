@@ -1,0 +1,187 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
+// Runs a program whose clock the system refuses, as a sandbox's filter
+// refuses it where the vDSO cannot serve the clock:
+//   jokemsg_no_vdso ERROR PROGRAM [ARGUMENT...]
+// ERROR is EPERM, ENOSYS, EINTR, EIO, EAGAIN or ENOMEM. Every clock call
+// then fails with it, through a seccomp filter. Neither a filter nor a
+// tracer sees a clock read that the vDSO serves, so the vDSO is hidden
+// from the C library: stopped right after its exec, the program's
+// auxiliary vector has its AT_SYSINFO_EHDR entry turned into AT_IGNORE,
+// and the C library falls back to system calls. Ends as the program did.
+// Linux only; the program may be 32 or 64 bits.
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <elf.h>
+#include <fcntl.h>
+#include <seccomp.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+[[noreturn]] void refuse(const char *what)
+{
+    std::fprintf(stderr, "jokemsg_no_vdso: %s: %s\n", what,
+                 std::strerror(errno));
+    _exit(125);
+}
+
+int error_named(const char *name)
+{
+    const struct {
+        const char *name;
+        int error;
+    } errors[] = {{"EPERM", EPERM}, {"ENOSYS", ENOSYS}, {"EINTR", EINTR},
+                  {"EIO", EIO},     {"EAGAIN", EAGAIN}, {"ENOMEM", ENOMEM}};
+    for (const auto &e : errors)
+        if (std::strcmp(e.name, name) == 0)
+            return e.error;
+    return 0;
+}
+
+// Every call that reads the clock, in the native processor's numbering
+// and the 32-bit one's, where this machine runs both.
+void refuse_the_clock(int error)
+{
+    scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
+    if (filter == nullptr)
+        refuse("seccomp_init");
+    if (seccomp_arch_native() == SCMP_ARCH_X86_64)
+        (void)seccomp_arch_add(filter, SCMP_ARCH_X86);
+    int rules = 0;
+    for (const char *call :
+         {"clock_gettime", "clock_gettime64", "gettimeofday", "time"}) {
+        const int number = seccomp_syscall_resolve_name(call);
+        if (number != __NR_SCMP_ERROR &&
+            seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0) == 0)
+            ++rules;
+    }
+    errno = 0;
+    if (rules == 0 || seccomp_load(filter) != 0)
+        refuse("the seccomp filter");
+    seccomp_release(filter);
+}
+
+// The stopped program's memory, read and written as its tracer may.
+struct memory {
+    int file;
+    unsigned width; // of a word: 4 or 8 bytes
+};
+
+std::uint64_t word_at(const memory &m, std::uint64_t address)
+{
+    std::uint64_t word = 0;
+    if (pread(m.file, &word, m.width, static_cast<off_t>(address)) !=
+        static_cast<ssize_t>(m.width))
+        refuse("reading the program's stack");
+    return word; // little-endian: the low bytes are the word
+}
+
+// The address of argc: the start of the stack, as /proc/PID/stat gives it.
+std::uint64_t stack_start(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    std::FILE *file = std::fopen(path.c_str(), "r");
+    if (file == nullptr)
+        refuse(path.c_str());
+    char text[1024] = {};
+    const std::size_t size = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    // The name, field 2, is in parentheses and may hold spaces.
+    const char *field = std::strrchr(text, ')');
+    if (size == 0 || field == nullptr)
+        refuse(path.c_str());
+    unsigned long long start = 0;
+    // Field 28 is the 26th after the name.
+    for (int skipped = 0; skipped < 26 && field != nullptr; ++skipped)
+        field = std::strchr(field + 1, ' ');
+    if (field == nullptr || std::sscanf(field, " %llu", &start) != 1)
+        refuse("no start of the stack in /proc/PID/stat");
+    return start;
+}
+
+unsigned word_width(const char *program)
+{
+    unsigned char ident[EI_NIDENT] = {};
+    const int file = open(program, O_RDONLY);
+    if (file < 0 || read(file, ident, sizeof ident) != EI_NIDENT)
+        refuse(program);
+    close(file);
+    return ident[EI_CLASS] == ELFCLASS32 ? 4 : 8;
+}
+
+// Past argc, the arguments and the environment to the auxiliary vector,
+// where AT_SYSINFO_EHDR becomes AT_IGNORE.
+void hide_vdso(pid_t pid, unsigned width)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/mem";
+    const memory m{open(path.c_str(), O_RDWR), width};
+    if (m.file < 0)
+        refuse(path.c_str());
+    std::uint64_t at = stack_start(pid);
+    at += (word_at(m, at) + 2) * width; // argc, the arguments, their NULL
+    while (word_at(m, at) != 0)
+        at += width;
+    at += width;
+    for (std::uint64_t type; (type = word_at(m, at)) != AT_NULL;
+         at += 2 * width) {
+        if (type != AT_SYSINFO_EHDR)
+            continue;
+        const std::uint64_t ignore = AT_IGNORE;
+        if (pwrite(m.file, &ignore, width, static_cast<off_t>(at)) !=
+            static_cast<ssize_t>(width))
+            refuse("writing the auxiliary vector");
+        close(m.file);
+        return;
+    }
+    errno = ENOENT;
+    refuse("no AT_SYSINFO_EHDR in the auxiliary vector");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int error = argc > 2 ? error_named(argv[1]) : 0;
+    if (error == 0) {
+        std::fprintf(stderr, "usage: jokemsg_no_vdso "
+                             "EPERM|ENOSYS|EINTR|EIO|EAGAIN|ENOMEM "
+                             "PROGRAM [ARGUMENT...]\n");
+        return 2;
+    }
+    const unsigned width = word_width(argv[2]);
+    const pid_t pid = fork();
+    if (pid < 0)
+        refuse("fork");
+    if (pid == 0) {
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            refuse("PTRACE_TRACEME");
+        refuse_the_clock(error);
+        execv(argv[2], argv + 2);
+        refuse(argv[2]);
+    }
+    // The exec stops the program before its first instruction.
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
+        refuse("waiting for the exec");
+    hide_vdso(pid, width);
+    if (ptrace(PTRACE_DETACH, pid, nullptr, nullptr) != 0)
+        refuse("PTRACE_DETACH");
+    if (waitpid(pid, &status, 0) != pid)
+        refuse("waiting for the program");
+    if (WIFSIGNALED(status)) {
+        std::signal(WTERMSIG(status), SIG_DFL);
+        std::raise(WTERMSIG(status));
+        return 128 + WTERMSIG(status);
+    }
+    return WEXITSTATUS(status);
+}
