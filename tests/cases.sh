@@ -16,6 +16,18 @@
 #         case_arguments   its command line, an array
 #         case_kind        the command line that plainly asks for case_gives
 #                          ("2", "--clean 3", "--help"...), an array
+#   judged_cases PLATFORM FUNCTION
+#       each_case, and a failed check for each row that FUNCTION ran
+#       without calling judge_case (in the same shell, not in a job)
+#   one_case FUNCTION NAME CLOCK GIVES [ARGUMENT...]
+#       calls FUNCTION in the same way for a case of the runner's own that
+#       the table cannot hold (an argument longer than other platforms
+#       take, say), if JOKEMSG_CASES selects NAME; GIVES is as the table's
+#       (the answer on this platform), the arguments are the words as they
+#       are, not escaped
+#   core_output FILE [OPTION...] -- [ARGUMENT...]
+#       writes into FILE what the core prints for any command line, at
+#       --seed=SEED among the OPTIONs (0 if none)
 #   case_expected FILE [OPTION...]
 #       writes into FILE what the core prints for the row at its seed;
 #       OPTIONs go to jokemsg_expected (--crlf, --slash-help)
@@ -114,7 +126,8 @@ of_kind() { # file option...
             core_output "$list" "${@:2}" -- --list
         fi
         # Each message is a line break, a text of the list, a line break.
-        awk -v want="${case_gives#*:}" '
+        # (An empty list would make awk take the output for the list.)
+        [ -s "$list" ] && awk -v want="${case_gives#*:}" '
             { sub(/\r$/, "") }
             NR == FNR { listed[$0] = 1; next }
             FNR % 2 == 1 && $0 != "" { bad = 1 }
@@ -174,6 +187,7 @@ seeds_of() { # output option... -- argument...
 judge_case() { # label output option...
     local label=$1 output=$2 seed=$case_seed expected common
     shift 2
+    case_judged=1
     # Only messages depend on the seed.
     if [[ " $* " == *" --search "* && $case_gives != messages:0 &&
         $case_gives == *:* ]]; then
@@ -199,4 +213,27 @@ judge_case() { # label output option...
         shows "$output"
     fi
     rm -f "$expected"
+}
+
+one_case() { # function name clock gives argument...
+    selected "$2" || return 0
+    case_name=$2 case_clock=$3 case_gives=$4
+    kind_arguments "$case_gives" || {
+        failed "$case_name: no such answer as $case_gives"
+        return
+    }
+    case_seed=$((10#${case_clock:17:2} * 1000 + 10#${case_clock:20:3}))
+    case_arguments=("${@:5}")
+    "$1" </dev/null
+}
+
+judged_cases() { # platform function
+    local judged_function=$2
+    each_case "$1" judged_case
+}
+
+judged_case() {
+    case_judged=
+    "$judged_function"
+    [ -n "$case_judged" ] || failed "$case_name: judged (the runner ran it and judged nothing)"
 }

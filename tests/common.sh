@@ -14,7 +14,10 @@
 #                                and output kept for jobs_done
 #   jobs_done                    waits for the jobs, then shows each one's
 #                                output in the order they started, its checks
-#                                numbered and counted in the tally
+#                                numbered and counted in the tally; a job
+#                                that exits before its command returns (an
+#                                exit, a ${VARIABLE:?} unset, a signal) is
+#                                a failed check, as its own checks are lost
 #   summary LABEL                ends the test with the counts
 # After use_fake_clock, at TIME COMMAND... runs a command on a fake clock;
 # readme_commands HEADING [TEXT [FILE]] gives the commands under a heading
@@ -59,22 +62,34 @@ selected() { # name
 # unnumbered ("ok - name") into its log, and jobs_done numbers and counts
 # them there, in the parent.
 job_logs=()
+job_names=()
+job_pids=()
 in_job() { # name command...
     local log
     log=$(mktemp "${TMPDIR:-/tmp}/jokemsg-job.XXXXXX")
     job_logs+=("$log")
+    job_names+=("$1")
     (
         checks=0
         passed() { echo "ok - $*"; }
         failed() { echo "not ok - $*"; }
         skipped() { echo "ok - $1 # skip $2"; }
         "${@:2}"
+        exit 0
     ) >"$log" 2>&1 </dev/null &
+    job_pids+=("$!")
 }
 
 jobs_done() {
-    local log line
+    local log line job=0 status
+    local -a statuses=()
+    for job in "${!job_pids[@]}"; do
+        status=0
+        wait "${job_pids[job]}" || status=$?
+        statuses+=("$status")
+    done
     wait
+    job=0
     for log in "${job_logs[@]}"; do
         while IFS= read -r line || [ -n "$line" ]; do
             case $line in
@@ -91,8 +106,11 @@ jobs_done() {
             esac
         done <"$log"
         rm -f "$log"
+        [ "${statuses[job]:-0}" = 0 ] ||
+            failed "${job_names[job]}: the job ended early, status ${statuses[job]}"
+        job=$((job + 1))
     done
-    job_logs=()
+    job_logs=() job_names=() job_pids=()
 }
 
 # Runs COMMAND every tenth of a second until it succeeds; fails after

@@ -12,13 +12,17 @@ shift 2
 # GNU nm shows each import as "U name@VERSION".
 imports=$("$nm" -D --undefined-only "$program" | awk '{ sub(/@.*/, "", $2); print $2 }')
 [ -n "$imports" ] || {
-    echo "FAIL no imports read from $program"
-    exit 1
+    failed "imports read from $program"
+    echo "#   expected: the names nm gives"
+    echo "#   actual:   none"
+    summary imports
+    exit
 }
 for name in "$@"; do
-    wanted=yes found=no
-    [ "${name#-}" = "$name" ] || wanted=no
+    wanted=yes found=no label="${name#-} imported"
+    [ "${name#-}" = "$name" ] || wanted=no label="${name#-} not imported"
+    selected "$label" || continue
     grep -qxF -- "${name#-}" <<<"$imports" && found=yes
-    check "${name#-} imported" "$wanted" "$found"
+    check "$label" "$wanted" "$found"
 done
 summary imports

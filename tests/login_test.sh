@@ -54,6 +54,7 @@ readme_block '`~/.zshrc`' >"$work/home/.zshrc"
 readme_block '`config.fish`' >"$work/home/.config/fish/config.fish"
 readme_block '`/etc/update-motd.d/60-jokemsg`' >"$work/motd.block"
 for file in .bashrc .zshrc .config/fish/config.fish; do
+    selected "the README has lines for $file" || continue
     check "the README has lines for $file" yes \
         "$(grep -q 'jokemsg --clean' "$work/home/$file" && echo yes)"
 done
@@ -62,6 +63,7 @@ done
 screen() { tmux -L "$socket" capture-pane -p -t "$1"; }
 on_screen() { grep -qxF "$message" <<<"$(screen "$1")"; }
 for shell in bash zsh fish; do
+    selected "$shell on a terminal" || continue
     tmux -L "$socket" -f /dev/null new-session -d -s "$shell" -x 100 -y 20 \
         "env -i PATH=$path TERM=screen HOME=$work/home $shell"
     wait_until 10 on_screen "$shell"
@@ -75,6 +77,7 @@ ssh_command() { # shell
         SHLVL=0 "$1" -c 'echo scp' 2>&1
 }
 for shell in bash zsh fish; do
+    selected "$shell run as by ssh" || continue
     check "$shell run as by ssh: nothing printed" scp "$(ssh_command "$shell")"
 done
 # Without the guard the same commands do print, so the guard is what keeps
@@ -82,16 +85,19 @@ done
 echo 'jokemsg --clean' >"$work/home/.bashrc"
 echo 'jokemsg --clean' >"$work/home/.config/fish/config.fish"
 for shell in bash fish; do
+    selected "$shell run as by ssh, without the guard" || continue
     check "$shell run as by ssh, without the guard: the message" \
         "$expected"$'\nscp' "$(ssh_command "$shell")"
 done
 
 # The message of the day runs as root, by its full path; here the path is
 # the stand-in's.
-check "the motd script names /usr/games/jokemsg" "/usr/games/jokemsg --clean" \
-    "$(sed -n 2p "$work/motd.block")"
-sed "s|/usr/games/jokemsg|$work/bin/jokemsg|" "$work/motd.block" >"$work/motd/60-jokemsg"
-chmod +x "$work/motd/60-jokemsg"
-check "run-parts of the motd scripts" "$expected" "$(run-parts "$work/motd")"
+if selected "the motd script"; then
+    check "the motd script names /usr/games/jokemsg" "/usr/games/jokemsg --clean" \
+        "$(sed -n 2p "$work/motd.block")"
+    sed "s|/usr/games/jokemsg|$work/bin/jokemsg|" "$work/motd.block" >"$work/motd/60-jokemsg"
+    chmod +x "$work/motd/60-jokemsg"
+    check "the motd script through run-parts" "$expected" "$(run-parts "$work/motd")"
+fi
 
 summary login

@@ -7,22 +7,23 @@
 # and what the clock's log of a run of two messages says of its one pause.
 
 # Each case is a run of two messages with a pause between them, started
-# at a moment of the test clock, which may be set during the pause.
-# name | start (UTC) | JOKEMSG_CLOCK's sets | pause (s) | messages
+# at a moment of the test clock, which may be set during the pause; the
+# messages are the core's for the seed of that moment.
+# name | start (UTC) | JOKEMSG_CLOCK's sets | pause (s)
 clock_cases=$(
     cat <<'CASES'
-still clock|2026-12-21 12:34:12.345||6|m55 m187
-from a whole second|2026-12-21 12:34:00.000||11|m0 m154
-from just before a second|2026-12-21 12:34:07.999||2|m190 m112
-set forward past the target|2026-12-21 12:34:12.345|set 1.5 +3600|6|m55 m187
-set forward by a fraction, past the target|2026-12-21 12:34:12.345|set 5.2 +0.9|6|m55 m187
-set forward within the pause|2026-12-21 12:34:12.345|set 1.5 +2.7|6|m55 m187
-set forward by less than a millisecond|2026-12-21 12:34:12.345|set 0.5 +0.0003|6|m55 m187
-set back|2026-12-21 12:34:12.345|set 1.5 -10|6|m55 m187
-set back by a fraction, then forward past the target|2026-12-21 12:34:12.345|set 0.2 -0.5 set 3.3 +3|6|m55 m187
-across 2038|2038-01-19 03:14:06.622||2|m157 m183
-set back across 2038|2038-01-19 03:14:06.622|set 1 -2|2|m157 m183
-set forward in 2106|2106-03-01 10:20:12.345|set 2.5 +86400|6|m55 m187
+still clock|2026-12-21 12:34:12.345||6
+from a whole second|2026-12-21 12:34:00.000||11
+from just before a second|2026-12-21 12:34:07.999||2
+set forward past the target|2026-12-21 12:34:12.345|set 1.5 +3600|6
+set forward by a fraction, past the target|2026-12-21 12:34:12.345|set 5.2 +0.9|6
+set forward within the pause|2026-12-21 12:34:12.345|set 1.5 +2.7|6
+set forward by less than a millisecond|2026-12-21 12:34:12.345|set 0.5 +0.0003|6
+set back|2026-12-21 12:34:12.345|set 1.5 -10|6
+set back by a fraction, then forward past the target|2026-12-21 12:34:12.345|set 0.2 -0.5 set 3.3 +3|6
+across 2038|2038-01-19 03:14:06.622||2
+set back across 2038|2038-01-19 03:14:06.622|set 1 -2|2
+set forward in 2106|2106-03-01 10:20:12.345|set 2.5 +86400|6
 CASES
 )
 

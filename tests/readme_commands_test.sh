@@ -71,26 +71,30 @@ check "README: Install installs" yes \
 
 # The program's own line break ends the log; the last three messages are
 # what it printed.
-run_as_written "$work/run" "$build_and_run"
-check "Build and run: status" 0 "$?"
-tail -n 6 "$work/run/log" >"$work/run/printed"
-check "Build and run: the program printed" 3 "$(messages "$work/run/printed")"
+if selected "Build and run"; then
+    run_as_written "$work/run" "$build_and_run"
+    check "Build and run: status" 0 "$?"
+    tail -n 6 "$work/run/log" >"$work/run/printed"
+    check "Build and run: the program printed" 3 "$(messages "$work/run/printed")"
+fi
 
-run_as_written "$work/install" "$install" without-gtest
-check "Install: status" 0 "$?"
-check "Install: configuring says GoogleTest is missing" 1 \
-    "$(grep -c '^-- GoogleTest not found: building the program without its tests$' "$work/install/log")"
-check "Install: no tests built" "" \
-    "$(find "$work/install/src/build" -name 'jokemsg_tests*' -type f)"
-program=$work/install/stage/usr/local/bin/jokemsg
-check "Install: the manual page installed" yes \
-    "$([ -f "$work/install/stage/usr/local/share/man/man6/jokemsg.6.gz" ] && echo yes || echo no)"
-"$program" 1 >"$work/install/printed" 2>&1
-check "Install: the installed program runs" 0 "$?"
-check "Install: the installed program printed" 1 "$(messages "$work/install/printed")"
-"$program" --version >"$work/install/version"
-check "Install: the installed program's version" "jokemsg $version" \
-    "$(head -n 1 "$work/install/version")"
+if selected Install; then
+    run_as_written "$work/install" "$install" without-gtest
+    check "Install: status" 0 "$?"
+    check "Install: configuring says GoogleTest is missing" 1 \
+        "$(grep -c '^-- GoogleTest not found: building the program without its tests$' "$work/install/log")"
+    check "Install: no tests built" "" \
+        "$(find "$work/install/src/build" -name 'jokemsg_tests*' -type f)"
+    program=$work/install/stage/usr/local/bin/jokemsg
+    check "Install: the manual page installed" yes \
+        "$([ -f "$work/install/stage/usr/local/share/man/man6/jokemsg.6.gz" ] && echo yes || echo no)"
+    "$program" 1 >"$work/install/printed" 2>&1
+    check "Install: the installed program runs" 0 "$?"
+    check "Install: the installed program printed" 1 "$(messages "$work/install/printed")"
+    "$program" --version >"$work/install/version"
+    check "Install: the installed program's version" "jokemsg $version" \
+        "$(head -n 1 "$work/install/version")"
+fi
 
 if [ "$failures" -ne 0 ]; then
     for log in "$work"/*/log; do

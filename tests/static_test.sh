@@ -38,9 +38,11 @@ predict=${JOKEMSG_PREDICT:?jokemsg_predict is needed}
 
 # A static PIE keeps a dynamic section, for relocating itself, but no
 # library in it.
-check "no interpreter" "" "$(readelf -lW "$program" | grep -i 'interp')"
-check "no shared library" "" "$(readelf -dW "$program" | grep '(NEEDED)')"
-check "stripped" "" "$(readelf -SW "$program" | grep -F '.symtab')"
+if selected "linked statically"; then
+    check "linked statically: no interpreter" "" "$(readelf -lW "$program" | grep -i 'interp')"
+    check "linked statically: no shared library" "" "$(readelf -dW "$program" | grep '(NEEDED)')"
+    check "linked statically: stripped" "" "$(readelf -SW "$program" | grep -F '.symtab')"
+fi
 
 # Calls that name a file. glibc's start-up reads the link /proc/self/exe
 # (and may fail to, in the chroot); that is the one allowed.
@@ -130,8 +132,14 @@ check_two() { # name
                 $1, reading != "-" ? " (traced)" : "", $2, end - first
             exit
         }' "$work/$name.seeds")
-    check "$name: a seed of its start, its pause on time" yes "$([ -n "$found" ] && echo yes)"
-    [ -z "$found" ] || echo "# $name: $found"
+    if [ -n "$found" ]; then
+        passed "$name: a seed of its start, its pause on time: $found"
+    else
+        failed "$name: a seed of its start, its pause on time"
+        echo "#   expected: a seed from $(cat "$work/$name.before") to the first message" \
+            "at $(cat "$work/$name.first" 2>/dev/null), its pause ending by $(cat "$work/$name.end")"
+        echo "#   actual:   the seeds (and pauses) that print it: $(head -n 5 "$work/$name.seeds" | paste -sd ' ')"
+    fi
     local user system start_user start_system
     read -r user system <"$work/$name.cpu"
     read -r start_user start_system <"$work/start.cpu"
@@ -152,30 +160,41 @@ check_trace() { # name
     TIMEFORMAT='%U %S'
     time "${jokemsg[@]}" 0
 } 2>"$work/start.cpu"
-runs=(two traced)
-run two plain 2 &
-run traced traced 2 &
+runs=()
+for name in two traced; do
+    selected "$name" || continue
+    runs+=("$name")
+    run "$name" "${name/two/plain}" 2 &
+done
 if [ ${#emulator[@]} -eq 0 ]; then
     mkdir "$work/root"
     cp "$program" "$work/root/jokemsg"
-    runs+=(chroot)
-    run chroot chroot 2 &
-    chroot "$work/root" /jokemsg --version >"$work/chroot-version.out"
-    check "chroot --version" "$("$expected" --version)" "$(cat "$work/chroot-version.out")"
+    if selected chroot; then
+        runs+=(chroot)
+        run chroot chroot 2 &
+    fi
+    if selected "chroot --version"; then
+        chroot "$work/root" /jokemsg --version >"$work/chroot-version.out"
+        check "chroot --version" "$("$expected" --version)" "$(cat "$work/chroot-version.out")"
+    fi
 fi
 
-"${jokemsg[@]}" 3 >/dev/full 2>"$work/full.err"
-check "/dev/full: status" 1 "$?"
-check "/dev/full: stderr" "jokemsg: write error: No space left on device" "$(cat "$work/full.err")"
-check "/dev/full: one line" 1 "$(wc -l <"$work/full.err")"
+if selected /dev/full; then
+    "${jokemsg[@]}" 3 >/dev/full 2>"$work/full.err"
+    check "/dev/full: status" 1 "$?"
+    check "/dev/full: stderr" "jokemsg: write error: No space left on device" "$(cat "$work/full.err")"
+    check "/dev/full: one line" 1 "$(wc -l <"$work/full.err")"
+fi
 
-"${jokemsg[@]}" --version >"$work/version.out" 2>"$work/version.err"
-check "--version: status" 0 "$?"
-check "--version: the core's text" "$("$expected" --version)" "$(cat "$work/version.out")"
-check "--version: the project's version" "jokemsg ${JOKEMSG_VERSION:?}" "$(head -n 1 "$work/version.out")"
+if selected --version; then
+    "${jokemsg[@]}" --version >"$work/version.out" 2>"$work/version.err"
+    check "--version: status" 0 "$?"
+    check "--version: the core's text" "$("$expected" --version)" "$(cat "$work/version.out")"
+    check "--version: the project's version" "jokemsg ${JOKEMSG_VERSION:?}" "$(head -n 1 "$work/version.out")"
+fi
 
 wait
 for name in "${runs[@]}"; do check_two "$name"; done
-check_trace traced
+[[ " ${runs[*]} " != *" traced "* ]] || check_trace traced
 
 summary "static $arch"

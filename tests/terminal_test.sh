@@ -38,34 +38,43 @@ type_line "PS1='\$ '; cd $work; clear"
 
 # Typed during the pause: a command for the shell. It must not be taken by
 # jokemsg, and must run once jokemsg is done.
-type_line "stty -a >before; TIMEFORMAT='%U %S'; { time $fixed $jokemsg 0; } 2>start-cpu; { time $fixed $jokemsg 2; } 2>cpu; stty -a >after"
-wait_for '^This is not an error$' 5
-check "first message shown" 0 $?
-type_line "touch typed-during-pause"
-wait_for '^this message has arrived too late$' 20
-check "second message after the pause" 0 $?
-wait_until 5 test -e "$work/typed-during-pause"
-check "typed line reached the shell" 0 $?
-check "terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
-read -r user sys <"$work/cpu"
-read -r start_user start_sys <"$work/start-cpu"
-check_no_busy_wait "on a terminal" "$user" "$sys" "$start_user" "$start_sys"
+typed_in_pause() {
+    local name="keys typed in a pause" user sys start_user start_sys
+    type_line "stty -a >before; TIMEFORMAT='%U %S'; { time $fixed $jokemsg 0; } 2>start-cpu; { time $fixed $jokemsg 2; } 2>cpu; stty -a >after"
+    wait_for '^This is not an error$' 5
+    check "$name: first message shown" 0 $?
+    type_line "touch typed-during-pause"
+    wait_for '^this message has arrived too late$' 20
+    check "$name: second message after the pause" 0 $?
+    wait_until 5 test -e "$work/typed-during-pause"
+    check "$name: typed line reached the shell" 0 $?
+    check "$name: terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
+    read -r user sys <"$work/cpu"
+    read -r start_user start_sys <"$work/start-cpu"
+    check_no_busy_wait "$name, on a terminal" "$user" "$sys" "$start_user" "$start_sys"
+}
 
 # Ctrl-C in the 11-second pause ends the program at once, with the status
 # of a process killed by SIGINT; the next message never comes. (The shell
 # drops the rest of a command line that was interrupted, so the status is
 # asked for on a line of its own.)
-type_line clear
-wait_for '^\$ ?$' 5
-type_line "stty -a >before; $fixed $jokemsg 3"
-wait_for '^This is not an error$' 5
-check "first message shown before Ctrl-C" 0 $?
-tmux -L "$socket" send-keys -t test C-c
-type_line "echo status=\$?; stty -a >after"
-wait_for '^status=' 3
-check "Ctrl-C status" "status=130" "$(screen | grep '^status=')"
-check "nothing printed after Ctrl-C" "" "$(screen | grep -F 'this message has arrived too late')"
-wait_until 5 test -s "$work/after"
-check "terminal settings unchanged after Ctrl-C" "$(cat "$work/before")" "$(cat "$work/after")"
+ctrl_c_in_pause() {
+    local name="Ctrl-C in a pause"
+    type_line clear
+    wait_for '^\$ ?$' 5
+    type_line "stty -a >before; $fixed $jokemsg 3"
+    wait_for '^This is not an error$' 5
+    check "$name: first message shown" 0 $?
+    tmux -L "$socket" send-keys -t test C-c
+    type_line "echo status=\$?; stty -a >after"
+    wait_for '^status=' 3
+    check "$name: status" "status=130" "$(screen | grep '^status=')"
+    check "$name: nothing printed after it" "" "$(screen | grep -F 'this message has arrived too late')"
+    wait_until 5 test -s "$work/after"
+    check "$name: terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
+}
+
+selected "keys typed in a pause" && typed_in_pause
+selected "Ctrl-C in a pause" && ctrl_c_in_pause
 
 summary terminal

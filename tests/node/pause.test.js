@@ -12,7 +12,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const test = require('node:test');
-const {setting, watch, messages} = require('./run.js');
+const {setting, watch, core_prints} = require('./run.js');
 
 const command = setting('JOKEMSG_COMMAND');
 
@@ -130,7 +130,5 @@ test('a full pipe that does not block: the messages wait for room', async () => 
     assert.equal(stderr, '');
     assert.equal(status, 0);
     assert.equal(output.slice(0, filled), 'x'.repeat(filled));
-    assert.equal(output.slice(filled), messages(
-        'You have just won a walk on part in the program Fantasy Island',
-        'that was a tangential remark'));
+    assert.equal(output.slice(filled), core_prints('--seed=12345', '2'));
 });

@@ -3,7 +3,8 @@
 
 // What the Node tests share: where scripts/test-node put the package and
 // its installation, and how to start the installed command on a fake
-// clock (fake_clock.cjs) and watch its output arrive.
+// clock (fake_clock.cjs) and watch its output arrive, and what the core
+// prints, to compare with.
 'use strict';
 const child_process = require('child_process');
 const path = require('path');
@@ -64,12 +65,16 @@ function watch(command, args, {time, moves, on_output = () => {}}) {
     return {child, done};
 }
 
-// "\n" TEXT "\n" for each message, as the program writes them.
-function messages(...texts) {
-    return texts.map(text => `\n${text}\n`).join('');
+// What the core prints for a command line (jokemsg_expected, which
+// scripts/test-node builds), as bytes in a string.
+function core_prints(...args) {
+    const result = child_process.spawnSync(setting('JOKEMSG_EXPECTED'), args);
+    if (result.status !== 0)
+        throw new Error(`jokemsg_expected ${args.join(' ')}: status ${result.status}`);
+    return result.stdout.toString('latin1');
 }
 
 // The project's version, as scripts/test-node reads it (scripts/lib.sh).
 const project_version = setting('JOKEMSG_VERSION');
 
-module.exports = {setting, repository, run_at, watch, messages, project_version};
+module.exports = {setting, repository, run_at, watch, core_prints, project_version};
