@@ -114,28 +114,39 @@ case_expected() { # file option...
 
 # Whether bytes are of the kind the row states: so many messages of the
 # table, of the clean ones for a clean run, or the text asked for.
+# The lists are the same for every row, and a run of the core under an
+# emulator costs, so each is asked for once.
+declare -gA core_lists
+core_list() { # kind option... (into core_list_text)
+    local key="$*" file
+    if [ -z "${core_lists[$key]+set}" ]; then
+        file=$(mktemp)
+        if [ "$1" = clean ]; then
+            core_output "$file" "${@:2}" -- --clean --list
+        else
+            core_output "$file" "${@:2}" -- --list
+        fi
+        core_lists[$key]=$(cat "$file"; printf x)
+        rm -f "$file"
+    fi
+    core_list_text=${core_lists[$key]%x}
+}
+
 of_kind() { # file option...
     local lines list
     lines=$(tr -d '\r' <"$1" | wc -l)
     case $case_gives in
     messages:* | clean:*)
-        list=$(mktemp)
-        if [[ $case_gives == clean:* ]]; then
-            core_output "$list" "${@:2}" -- --clean --list
-        else
-            core_output "$list" "${@:2}" -- --list
-        fi
+        core_list "${case_gives%%:*}" "${@:2}"
+        list=$core_list_text
         # Each message is a line break, a text of the list, a line break.
         # (An empty list would make awk take the output for the list.)
-        [ -s "$list" ] && awk -v want="${case_gives#*:}" '
+        [ -n "$list" ] && awk -v want="${case_gives#*:}" '
             { sub(/\r$/, "") }
             NR == FNR { listed[$0] = 1; next }
             FNR % 2 == 1 && $0 != "" { bad = 1 }
             FNR % 2 == 0 && !($0 in listed) { bad = 1 }
-            END { exit !(FNR == 2 * want && !bad) }' "$list" "$1"
-        local status=$?
-        rm -f "$list"
-        return $status
+            END { exit !(FNR == 2 * want && !bad) }' <(printf '%s' "$list") "$1"
         ;;
     usage) [[ $(sed -n 1p "$1") == "Usage: jokemsg "* ]] ;;
     version) [[ $(sed -n 1p "$1") == "jokemsg ${JOKEMSG_VERSION:?}"* ]] ;;
@@ -149,11 +160,14 @@ shows() { # file
 }
 
 # The claim, at one seed: the row's command line prints what its kind's
-# does, and that is of the kind.
+# does, and that is of the kind. The row's bytes are left in the file
+# claim_row names, if any, for the caller to compare a run with.
+claim_row=
 claim_holds() { # label seed option...
     local work status=0
     work=$(mktemp -d)
     core_output "$work/row" --seed="$2" "${@:3}" -- "${case_arguments[@]}"
+    [ -z "$claim_row" ] || cp "$work/row" "$claim_row"
     core_output "$work/kind" --seed="$2" "${@:3}" -- "${case_kind[@]}"
     if ! cmp -s "$work/row" "$work/kind"; then
         failed "$1: the core prints for this row what jokemsg ${case_kind[*]} does"
@@ -200,9 +214,11 @@ judge_case() { # label output option...
         fi
         seed=${common%%$'\n'*}
     fi
-    claim_holds "$label" "$seed" "$@" || return 1
     expected=$(mktemp)
-    core_output "$expected" --seed="$seed" "$@" -- "${case_arguments[@]}"
+    claim_row=$expected claim_holds "$label" "$seed" "$@" || {
+        rm -f "$expected"
+        return 1
+    }
     if cmp -s "$expected" "$output"; then
         passed "$label: $case_gives${common:+, seed $seed}"
     else
