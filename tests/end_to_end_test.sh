@@ -117,7 +117,11 @@ stdin_case() { # kind
 # ends 1.378 s later, at the first reading of 2038-01-19 03:14:08 (2^31
 # seconds). A clock that wrapped there would end it at once, or never; a
 # sleep of whole seconds, blind to where in the second it began, would end
-# it at 03:14:08.622, 2 s after the start. It is timed from the first
+# it at 03:14:08.622, 2 s after the start. The clock runs from the moment
+# libfaketime starts, so a loaded machine may take some milliseconds more
+# to the seed's reading, and another seed of that second, with a pause of
+# its own, comes up: the run is held to the first seed from 6622 on that
+# explains its output, and to that seed's pause. It is timed from the first
 # message to the second, so that the time the program takes to start and
 # to end does not count. (The pause takes its own first reading after the
 # first message, in the same second unless the program takes more than
@@ -129,7 +133,7 @@ across_2038() {
     local name="pause across 2038" dir=$work/2038 TIMEFORMAT='%U %S'
     mkdir "$dir"
     start_cost "$dir/start"
-    { time at "@2038-01-19 03:14:06.622" timeout 10 "${jokemsg[@]}" 2 \
+    { time at "@2038-01-19 03:14:06.622" timeout 20 "${jokemsg[@]}" 2 \
         2>"$dir/err"; } 2>"$dir/time" | {
         local blank='' text='' first blank2='' text2='' second
         IFS= read -r blank && IFS= read -r text
@@ -141,8 +145,13 @@ across_2038() {
         echo "$first $second" >"$dir/times"
     }
     check "$name: status" 0 "${PIPESTATUS[0]}"
-    core_file "$dir/expected" 6622 2
-    check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
+    local seeds seed=6622 pause=2 found
+    seeds=$("${core_runner[@]}" "${JOKEMSG_PREDICT:?no jokemsg_predict given}" "$dir/out" 2)
+    found=$(awk '$1 >= 6622 && $1 < 7000 { print $1, $2; exit }' <<<"$seeds")
+    [ -z "$found" ] || read -r seed pause <<<"$found"
+    core_file "$dir/expected" "$seed" 2
+    check "$name: output, seed $seed of its start's second" \
+        "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
     check "$name: stderr" "" "$(cat "$dir/err")"
     local user sys start_user start_sys start end took
     read -r user sys <"$dir/time"
@@ -156,10 +165,14 @@ across_2038() {
     # (bench/pause_across_2038.sh, 2 to 6 busy loops) the pause took up to
     # 1.40 s, natively and on Node; timed to the end of output, as it once
     # was, Node's exit took it to 1.68 s, near the 1.75 s then allowed.
-    # 1.9 s leaves a loaded machine half a second, and a blind sleep (2.01
-    # s natively) still fails.
-    check "$name: ends on time ($took s)" yes \
-        "$(awk -v t="$took" 'BEGIN { print (t > 1.28 && t < 1.9) ? "yes" : "no" }')"
+    # 1.9 s (its due time and 0.52 s) leaves a loaded machine half a
+    # second, and a blind sleep (2.01 s natively) still fails: it lasts the
+    # whole pause, and every seed of the second from 6622 on starts at
+    # least 0.622 s into it.
+    # For another seed, the same bounds about its own pause and start.
+    check "$name: ends on time ($took s, a pause of $pause s from .${seed:1})" yes \
+        "$(awk -v t="$took" -v p="$pause" -v ms="${seed:1}" '
+            BEGIN { due = p - ms / 1000; print (t > due - 0.1 && t < due + 0.52) ? "yes" : "no" }')"
 }
 
 # A reader that goes away ends the program at its next write, by SIGPIPE
