@@ -63,13 +63,16 @@ selected() { # name
 # them there, in the parent.
 job_logs=()
 job_names=()
-job_pids=()
 in_job() { # name command...
     local log
     log=$(mktemp "${TMPDIR:-/tmp}/jokemsg-job.XXXXXX")
     job_logs+=("$log")
     job_names+=("$1")
+    # The job leaves its own status: a runner may reap its jobs with
+    # wait -n to keep so many at a time, after which wait PID no longer
+    # knows it.
     (
+        trap 'echo $? >"$log.status"' EXIT
         checks=0
         passed() { echo "ok - $*"; }
         failed() { echo "not ok - $*"; }
@@ -77,20 +80,14 @@ in_job() { # name command...
         "${@:2}"
         exit 0
     ) >"$log" 2>&1 </dev/null &
-    job_pids+=("$!")
 }
 
 jobs_done() {
     local log line job=0 status
-    local -a statuses=()
-    for job in "${!job_pids[@]}"; do
-        status=0
-        wait "${job_pids[job]}" || status=$?
-        statuses+=("$status")
-    done
     wait
-    job=0
     for log in "${job_logs[@]}"; do
+        status=$(cat "$log.status" 2>/dev/null) || status="unknown: it left none"
+        rm -f "$log.status"
         while IFS= read -r line || [ -n "$line" ]; do
             case $line in
             "ok - "*" # skip "*)
@@ -106,11 +103,11 @@ jobs_done() {
             esac
         done <"$log"
         rm -f "$log"
-        [ "${statuses[job]:-0}" = 0 ] ||
-            failed "${job_names[job]}: the job ended early, status ${statuses[job]}"
+        [ "$status" = 0 ] ||
+            failed "${job_names[job]}: the job ended early, status $status"
         job=$((job + 1))
     done
-    job_logs=() job_names=() job_pids=()
+    job_logs=() job_names=()
 }
 
 # Runs COMMAND every tenth of a second until it succeeds; fails after

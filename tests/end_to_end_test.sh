@@ -145,11 +145,12 @@ across_2038() {
         echo "$first $second" >"$dir/times"
     }
     check "$name: status" 0 "${PIPESTATUS[0]}"
-    local seeds seed=6622 pause=2 found
-    seeds=$("${core_runner[@]}" "${JOKEMSG_PREDICT:?no jokemsg_predict given}" "$dir/out" 2)
-    found=$(awk '$1 >= 6622 && $1 < 7000 { print $1, $2; exit }' <<<"$seeds")
-    [ -z "$found" ] || read -r seed pause <<<"$found"
-    core_file "$dir/expected" "$seed" 2
+    local seed pause
+    for seed in $(seq 6622 6999) 6622; do
+        core_file "$dir/expected" "$seed" 2
+        ! cmp -s "$dir/expected" "$dir/out" || break
+    done
+    pause=$("${core_runner[@]}" "$JOKEMSG_EXPECTED" --pauses --seed="$seed" 2)
     check "$name: output, seed $seed of its start's second" \
         "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
     check "$name: stderr" "" "$(cat "$dir/err")"
