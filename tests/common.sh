@@ -72,7 +72,9 @@ in_job() { # name command...
     # wait -n to keep so many at a time, after which wait PID no longer
     # knows it.
     (
-        trap 'echo $? >"$log.status"' EXIT
+        # The path is fixed now: a job's own variables may be called log.
+        # shellcheck disable=SC2064
+        trap "echo \$? >$(printf %q "$log.status")" EXIT
         checks=0
         passed() { echo "ok - $*"; }
         failed() { echo "not ok - $*"; }
