@@ -98,14 +98,32 @@ each_case() { # platform function
 }
 
 core_options=()
-core_output() { # file option... -- argument...
-    local options=()
-    while [ "$2" != -- ]; do
-        [ "$2" = --dos ] || [ "$2" = --search ] || options+=("$2")
-        set -- "$1" "${@:3}"
+# Runs one of the core's programs with the options of a runner's that it
+# knows: --search is the runner's own, and only the seed search tries
+# DOS's seeds alone. jokemsg_expected is built for the target and runs
+# under its emulator; the seed search runs on the host.
+core_run() { # expected|predict option... -- argument...
+    local which=$1 options=()
+    shift
+    while [ "$1" != -- ]; do
+        case $1 in
+        --search) ;;
+        --dos) [ "$which" = expected ] || options+=("$1") ;;
+        *) options+=("$1") ;;
+        esac
+        shift
     done
-    "${core_runner[@]}" "${JOKEMSG_EXPECTED:?no jokemsg_expected given}" \
-        "${options[@]}" "${@:3}" >"$1"
+    shift
+    if [ "$which" = expected ]; then
+        "${core_runner[@]}" "${JOKEMSG_EXPECTED:?no jokemsg_expected given}" \
+            "${options[@]}" "$@"
+    else
+        "${JOKEMSG_PREDICT:?no jokemsg_predict given}" "${options[@]}" "$@"
+    fi
+}
+
+core_output() { # file option... -- argument...
+    core_run expected "${@:2}" >"$1"
 }
 
 case_expected() { # file option...
@@ -188,14 +206,8 @@ claim_holds() { # label seed option...
 }
 
 # The seeds at which the core, run with these arguments, prints OUTPUT.
-seeds_of() { # output option... -- argument...
-    local options=()
-    while [ "$2" != -- ]; do
-        [ "$2" = --search ] || options+=("$2")
-        set -- "$1" "${@:3}"
-    done
-    "${core_runner[@]}" "${JOKEMSG_PREDICT:?no jokemsg_predict given}" \
-        "${options[@]}" "$1" "${@:3}" | cut -d ' ' -f 1
+seeds_of() { # option... -- output argument...
+    core_run predict "$@" | cut -d ' ' -f 1
 }
 
 judge_case() { # label output option...
@@ -205,8 +217,8 @@ judge_case() { # label output option...
     # Only messages depend on the seed.
     if [[ " $* " == *" --search "* && $case_gives != messages:0 &&
         $case_gives == *:* ]]; then
-        common=$(comm -12 <(seeds_of "$output" "$@" -- "${case_arguments[@]}" | sort) \
-            <(seeds_of "$output" "$@" -- "${case_kind[@]}" | sort))
+        common=$(comm -12 <(seeds_of "$@" -- "$output" "${case_arguments[@]}" | sort) \
+            <(seeds_of "$@" -- "$output" "${case_kind[@]}" | sort))
         if [ -z "$common" ]; then
             failed "$label: output is what some seed gives jokemsg ${case_arguments[*]} and ${case_kind[*]} alike"
             shows "$output"

@@ -150,7 +150,7 @@ across_2038() {
         core_file "$dir/expected" "$seed" 2
         ! cmp -s "$dir/expected" "$dir/out" || break
     done
-    pause=$("${core_runner[@]}" "$JOKEMSG_EXPECTED" --pauses --seed="$seed" 2)
+    pause=$(core_run expected --pauses --seed="$seed" -- 2)
     check "$name: output, seed $seed of its start's second" \
         "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
     check "$name: stderr" "" "$(cat "$dir/err")"
