@@ -13,7 +13,6 @@ set -u
 jokemsg=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/common.sh"
-use_fake_clock "$jokemsg"
 for shell in tmux zsh fish run-parts; do
     command -v "$shell" >/dev/null || {
         echo "$shell is required"
@@ -25,7 +24,6 @@ socket=jokemsg-login-$$
 finish() {
     tmux -L "$socket" kill-server 2>/dev/null
     rm -rf "$work"
-    remove_faketime_leftovers
 }
 trap finish EXIT
 
@@ -43,9 +41,12 @@ message=${expected//$'\n'/}
 check "the core's clean message" "Quota controlled has terminated itself" "$message"
 mkdir -p "$work/bin" "$work/home/.config/fish" "$work/motd"
 # The shells start with a bare environment; a sanitizer's options, which
-# let faketime be preloaded ahead of its runtime, go to the program alone.
-printf '#!/bin/sh\nexec env ASAN_OPTIONS=%q %q FAKETIME=%q %q "$@"\n' "${ASAN_OPTIONS:-}" \
-    "$preload=$faketime_library" "@$seed" "$jokemsg" >"$work/bin/jokemsg"
+# let the test clock be preloaded ahead of its runtime, go to the program
+# alone.
+# The test clock's first reading is the start exactly, however late the
+# program reads it on a loaded machine, so the seed is the one above.
+printf '#!/bin/sh\nexec env ASAN_OPTIONS=%q LD_PRELOAD=%q FAKETIME=%q %q "$@"\n' "${ASAN_OPTIONS:-}" \
+    "${JOKEMSG_TEST_CLOCK_LIBRARY:?the test clock is not built}" "@$seed" "$jokemsg" >"$work/bin/jokemsg"
 chmod +x "$work/bin/jokemsg"
 path=$work/bin:/usr/bin:/bin
 
