@@ -253,8 +253,8 @@ byte_loop() {
 # so that $! is the program itself.)
 live_write() {
     local name="written out before the pause" pid
-    env "$preload=$faketime_library" FAKETIME="@2026-12-21 12:34:00.000" \
-        "${jokemsg[@]}" 2 >"$work/live" &
+    env "$preload=$exact_clock_library" \
+        FAKETIME="@2026-12-21 12:34:00.000" "${jokemsg[@]}" 2 >"$work/live" &
     pid=$!
     wait_until 5 test -s "$work/live"
     kill "$pid"

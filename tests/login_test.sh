@@ -13,6 +13,7 @@ set -u
 jokemsg=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/common.sh"
+use_exact_clock "$jokemsg"
 for shell in tmux zsh fish run-parts; do
     command -v "$shell" >/dev/null || {
         echo "$shell is required"
@@ -43,10 +44,8 @@ mkdir -p "$work/bin" "$work/home/.config/fish" "$work/motd"
 # The shells start with a bare environment; a sanitizer's options, which
 # let the test clock be preloaded ahead of its runtime, go to the program
 # alone.
-# The test clock's first reading is the start exactly, however late the
-# program reads it on a loaded machine, so the seed is the one above.
-printf '#!/bin/sh\nexec env ASAN_OPTIONS=%q LD_PRELOAD=%q FAKETIME=%q %q "$@"\n' "${ASAN_OPTIONS:-}" \
-    "${JOKEMSG_TEST_CLOCK_LIBRARY:?the test clock is not built}" "@$seed" "$jokemsg" >"$work/bin/jokemsg"
+printf '#!/bin/sh\nexec env ASAN_OPTIONS=%q %q FAKETIME=%q %q "$@"\n' "${ASAN_OPTIONS:-}" \
+    "$preload=$exact_clock_library" "@$seed" "$jokemsg" >"$work/bin/jokemsg"
 chmod +x "$work/bin/jokemsg"
 path=$work/bin:/usr/bin:/bin
 

@@ -13,12 +13,9 @@ command -v tmux >/dev/null || {
     exit 1
 }
 source "$(dirname "$0")/common.sh"
-# Seed 0: the first message is followed by a pause of 11 seconds. The test
-# clock, running at real speed, gives the program its start as its first
-# reading, however long a loaded machine or a sanitizer takes to get there;
-# libfaketime's clock runs from the moment it is loaded, and a few
-# milliseconds lost before the seed is read make another seed.
-fixed="LD_PRELOAD=${JOKEMSG_TEST_CLOCK_LIBRARY:?the test clock is not built} FAKETIME='@2026-12-21 12:34:00.000'"
+use_exact_clock "$jokemsg"
+# Seed 0: the first message is followed by a pause of 11 seconds.
+fixed="$preload=$exact_clock_library FAKETIME='@2026-12-21 12:34:00.000'"
 work=$(mktemp -d)
 socket=jokemsg-test-$$
 finish() {
