@@ -31,12 +31,10 @@
 #   page_packages            the Debian packages the page's build needs
 #   node_packages            Node.js and npm, npm only where there is none
 #   architecture_rows        the Linux architectures, a row each (below)
-#   debian_arches            their Debian names, in the table's order
 #   native_arch              the machine's own, which builds natively
 #   cross_arches             the others: the cross stages (scripts/test-cross)
 #   arch_triplet[DEBIAN]     an architecture's GNU triplet
 #   arch_qemu[DEBIAN]        the qemu-user that runs its programs
-#   arch_release[DEBIAN]     its name in the release's static file
 #   release_arch[NAME]       the Debian architecture of a release name
 #   static_arches            the release names, in the table's order
 #   static_packages          the compilers of the static programs
@@ -178,17 +176,15 @@ mipsel   mipsel-linux-gnu         qemu-mipsel    mipsel
 # The suite runs on an x86-64 Debian machine; every other row is a cross
 # build, tested under its qemu-user.
 native_arch=amd64
-declare -gA arch_triplet arch_qemu arch_release release_arch
+declare -gA arch_triplet arch_qemu release_arch
 read_architectures() {
     local debian triplet qemu release
-    debian_arches=() cross_arches=() static_arches=() static_packages=()
-    arch_triplet=() arch_qemu=() arch_release=() release_arch=()
+    cross_arches=() static_arches=() static_packages=()
+    arch_triplet=() arch_qemu=() release_arch=()
     while read -r debian triplet qemu release; do
         [ -n "$debian" ] || continue
-        debian_arches+=("$debian")
         arch_triplet[$debian]=$triplet
         arch_qemu[$debian]=$qemu
-        arch_release[$debian]=$release
         release_arch[$release]=$debian
         static_arches+=("$release")
         if [ "$debian" = "$native_arch" ]; then
@@ -207,10 +203,13 @@ rpm_arches=(x86_64 aarch64)
 # release holds.
 release_cross_arches=(arm64 armhf)
 windows_arches=(x86_64 i686)
+# Their compilers: Debian writes x86_64 as x86-64 in package names.
+windows_packages=("${windows_arches[@]//_/-}")
+windows_packages=("${windows_packages[@]/#/g++-mingw-w64-}")
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
 # The Arm packages' compilers are among the static programs'.
-release_packages=(make dpkg-dev g++-mingw-w64-x86-64 g++-mingw-w64-i686 zip gzip rpm
+release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm
     "${page_packages[@]}" "${node_packages[@]}" "${static_packages[@]}")
 
 oldest_linux() { # program
@@ -237,8 +236,8 @@ oldest_windows() { # program
 }
 
 # The jobs of one script, by name; a job is waited for once. Each one
-# notes its status and time as it exits, in its own trap, so that a
-# job waited for late still tells how long it ran. The values go into the
+# notes its time as it exits, in its own trap, so that a job waited for
+# late still tells how long it ran; its status comes from wait. The values go into the
 # trap as text: a job's own locals could hide the names by then.
 # Sourced again (the release sources its commit's copy), it keeps them.
 declare -p background_pids >/dev/null 2>&1 ||
@@ -258,7 +257,7 @@ in_background() { # name command...
     unset "background_status[$name]"
     (
         # shellcheck disable=SC2064 # expanded now, on purpose
-        trap "echo \"\$? \$((SECONDS - $SECONDS))\" >$(printf %q "$end")" EXIT
+        trap "echo \$((SECONDS - $SECONDS)) >$(printf %q "$end")" EXIT
         forget_jobs
         "$@"
     ) >"$logs/$name.log" 2>&1 </dev/null &
@@ -275,7 +274,7 @@ ended() { # name [quiet]
     unset "background_pids[$1]"
     status=${background_status[$1]}
     took='?'
-    [ ! -f "$logs/$1.end" ] || read -r _ took <"$logs/$1.end"
+    [ ! -f "$logs/$1.end" ] || read -r took <"$logs/$1.end"
     background_took[$1]=$took
     if [ "$status" != 0 ] || [ "${2:-}" != quiet ]; then
         printf '\n=== %s (%s s)\n' "$1" "$took"
