@@ -16,6 +16,9 @@
 #         case_arguments   its command line, an array
 #         case_kind        the command line that plainly asks for case_gives
 #                          ("2", "--clean 3", "--help"...), an array
+#   clock_seed CLOCK
+#       the seed a clock such as case_clock gives: its seconds within the
+#       minute and its milliseconds
 #   judged_cases PLATFORM FUNCTION
 #       each_case, and a failed check for each row that FUNCTION ran
 #       without calling judge_case (in the same shell, not in a job)
@@ -28,9 +31,6 @@
 #   core_output FILE [OPTION...] -- [ARGUMENT...]
 #       writes into FILE what the core prints for any command line, at
 #       --seed=SEED among the OPTIONs (0 if none)
-#   case_expected FILE [OPTION...]
-#       writes into FILE what the core prints for the row at its seed;
-#       OPTIONs go to jokemsg_expected (--crlf, --slash-help)
 #   judge_case LABEL OUTPUT [OPTION...]
 #       judges a run of the row: its claim holds in the core (the row's
 #       command line prints what its kind does, and that is of the kind the
@@ -44,6 +44,10 @@
 
 cases_file=$(dirname "${BASH_SOURCE[0]}")/cases.tsv
 core_runner=()
+
+clock_seed() { # clock
+    echo $((10#${1:17:2} * 1000 + 10#${1:20:3}))
+}
 
 # What a row's word stands for, as the header of cases.tsv says.
 case_argument() { # word
@@ -81,7 +85,7 @@ each_case() { # platform function
             failed "$case_name: cases.tsv: no such answer as $case_gives"
             continue
         }
-        case_seed=$((10#${case_clock:17:2} * 1000 + 10#${case_clock:20:3}))
+        case_seed=$(clock_seed "$case_clock")
         case_arguments=()
         if [ -n "$words" ]; then
             IFS=' ' read -r -a list <<<"$words"
@@ -97,7 +101,6 @@ each_case() { # platform function
         failed "cases.tsv: no row for $1"
 }
 
-core_options=()
 # Runs one of the core's programs with the options of a runner's that it
 # knows: --search is the runner's own, and only the seed search tries
 # DOS's seeds alone. jokemsg_expected is built for the target and runs
@@ -124,10 +127,6 @@ core_run() { # expected|predict option... -- argument...
 
 core_output() { # file option... -- argument...
     core_run expected "${@:2}" >"$1"
-}
-
-case_expected() { # file option...
-    core_output "$1" --seed="$case_seed" "${@:2}" -- "${case_arguments[@]}"
 }
 
 # Whether bytes are of the kind the row states: so many messages of the
@@ -250,7 +249,7 @@ one_case() { # function name clock gives argument...
         failed "$case_name: no such answer as $case_gives"
         return
     }
-    case_seed=$((10#${case_clock:17:2} * 1000 + 10#${case_clock:20:3}))
+    case_seed=$(clock_seed "$case_clock")
     case_arguments=("${@:5}")
     "$1" </dev/null
 }

@@ -5,11 +5,10 @@
 # Every row of the table of cases says of the core what the core does, for
 # the platforms where slashes are options and for the rest, whichever
 # platform's runner then runs it.
-# Usage: cases_test.sh [EMULATOR [ARGUMENT...]]
+# Usage: cases_test.sh
 set -u
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/cases.sh"
-core_runner=("$@")
 
 plain() { claim_holds "$case_name" "$case_seed"; }
 slashes() { claim_holds "$case_name (slashes)" "$case_seed" --crlf --slash-help; }

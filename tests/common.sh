@@ -75,7 +75,6 @@ in_job() { # name command...
         # The path is fixed now: a job's own variables may be called log.
         # shellcheck disable=SC2064
         trap "echo \$? >$(printf %q "$log.status")" EXIT
-        checks=0
         passed() { echo "ok - $*"; }
         failed() { echo "not ok - $*"; }
         skipped() { echo "ok - $1 # skip $2"; }
@@ -95,12 +94,8 @@ jobs_done() {
             "ok - "*" # skip "*)
                 skips=$((skips + 1)) checks=$((checks + 1))
                 echo "ok $checks - ${line#ok - }" ;;
-            "ok - "*)
-                passes=$((passes + 1)) checks=$((checks + 1))
-                echo "ok $checks - ${line#ok - }" ;;
-            "not ok - "*)
-                failures=$((failures + 1)) checks=$((checks + 1))
-                echo "not ok $checks - ${line#not ok - }" ;;
+            "ok - "*) passed "${line#ok - }" ;;
+            "not ok - "*) failed "${line#not ok - }" ;;
             *) echo "$line" ;;
             esac
         done <"$log"
@@ -213,13 +208,3 @@ on_test_clock() { # time script log command...
         FAKETIME="@$time" JOKEMSG_CLOCK="$script" JOKEMSG_CLOCK_LOG="$log" "$@"
 }
 
-# libfaketime keeps a semaphore and shared memory named after the process,
-# which a killed process leaves behind; a later process given the same id
-# would then fail to start. Removes those whose process is gone.
-remove_faketime_leftovers() {
-    local file
-    for file in /dev/shm/faketime_shm_* /dev/shm/sem.faketime_sem_*; do
-        [ -e "$file" ] || continue
-        kill -0 "${file##*_}" 2>/dev/null || rm -f "$file"
-    done
-}

@@ -219,7 +219,7 @@ test_clock_cases() {
         on_test_clock "$start" "virtual $sets" "$dir/clock.log" \
             timeout 60 "${jokemsg[@]}" 2 >"$dir/out" 2>"$dir/err"
         check "$name: status" 0 "$?"
-        core_file "$dir/expected" $((10#${start:17:2} * 1000 + 10#${start:20:3})) 2
+        core_file "$dir/expected" "$(clock_seed "$start")" 2
         check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
         check "$name: stderr" "" "$(cat "$dir/err")"
         check "$name: pause" "" \
@@ -233,7 +233,6 @@ test_clock_cases() {
 byte_loop() {
     local code name byte
     core_file "$work/byte.one" 12345 1
-    : >"$work/byte.none"
     for code in $(seq 1 255); do
         case $code in 45 | 4[89] | 5[0-7]) continue ;; esac
         name="byte $code before 1"
@@ -259,7 +258,6 @@ live_write() {
     wait_until 5 test -s "$work/live"
     kill "$pid"
     wait "$pid" 2>/dev/null
-    remove_faketime_leftovers
     core_file "$work/live.expected" 0 1
     check "$name" "$(cat -A "$work/live.expected")" "$(cat -A "$work/live")"
 }

@@ -40,28 +40,22 @@ check "the installed program's version" \
 # completions and the lines that make bash without bash-completion, and
 # zsh, read them. Each block is run as written, and each shell then
 # offers --clean for "jokemsg --c".
-readme_blocks() { # README
-    awk '$0 == "Completions" { inside = 1; next }
-        inside && /^[A-Z]/ { exit }
-        inside && /^    / { sub(/^    /, ""); print }' "$1"
-}
 folder=$work/download/${tarball%.tar.gz}
-blocks=$(readme_blocks "$folder/README")
 user_path=$work/home/.local/bin:/usr/bin:/bin
 env -i HOME="$work/home" PATH="$user_path" bash -c 'set -e; cd "$0"; eval "$1"' "$folder" \
-    "$(grep '^install ' <<<"$blocks")" >>"$work/log" 2>&1
+    "$(readme_commands Completions "" "$folder/README")" >>"$work/log" 2>&1
 check "the README's completion lines: status" 0 "$?"
 as_user() { env -i HOME="$work/home" PATH="$user_path" "$@"; }
-# shellcheck disable=SC2016 # the shells' own variables
+# shellcheck disable=SC2016,SC2088 # the shells' own variables; ~ as the README writes it
 {
     check "fish offers --clean" --clean "$(as_user fish -c 'complete -C "jokemsg --c"' | cut -f 1)"
     check "bash-completion loads the completion" "complete -F _jokemsg jokemsg" \
         "$(as_user bash --norc -c 'source /usr/share/bash-completion/bash_completion &&
             __load_completion jokemsg && complete -p jokemsg')"
     check "bash: the README's line for ~/.bashrc" "complete -F _jokemsg jokemsg" \
-        "$(as_user bash --norc -c "$(grep '^source ' <<<"$blocks") && complete -p jokemsg")"
+        "$(as_user bash --norc -c "$(readme_commands Completions '~/.bashrc' "$folder/README") && complete -p jokemsg")"
     check "zsh: the README's line for ~/.zshrc" _jokemsg \
-        "$(as_user zsh -f -c "$(grep '^fpath=' <<<"$blocks")"'
+        "$(as_user zsh -f -c "$(readme_commands Completions '~/.zshrc' "$folder/README")"'
             autoload -Uz compinit && compinit -u -D && print $_comps[jokemsg]')"
 }
 

@@ -195,6 +195,6 @@ fi
 
 wait
 for name in "${runs[@]}"; do check_two "$name"; done
-[[ " ${runs[*]} " != *" traced "* ]] || check_trace traced
+! selected traced || check_trace traced
 
 summary "static $arch"
