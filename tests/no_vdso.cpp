@@ -65,9 +65,16 @@ void refuse_the_clock(int error)
             seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0) == 0)
             ++rules;
     }
-    errno = 0;
-    if (rules == 0 || seccomp_load(filter) != 0)
+    if (rules == 0) {
+        errno = ENOSYS;
+        refuse("the seccomp filter: no clock call known here");
+    }
+    // seccomp_load answers with the negated error; errno is not set.
+    const int loaded = seccomp_load(filter);
+    if (loaded != 0) {
+        errno = -loaded;
         refuse("the seccomp filter");
+    }
     seccomp_release(filter);
 }
 

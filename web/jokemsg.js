@@ -144,8 +144,8 @@
         });
     }
 
-    // A run that printed a text of its own (--help, --version) asked for
-    // no messages, so the status does not count them.
+    // A run that printed a text of its own (--help, --version, --list)
+    // asked for no messages, so the status does not count them.
     function describe(run, state) {
         if (run.exports === null)
             return '';

@@ -27,9 +27,6 @@ export function core_output(seed, words) {
     return printed.get(key);
 }
 
-// The messages of a run, each "\n", its text and "\n".
-export const core_messages = (seed, words) => core_output(seed, words).match(/\n[^\n]*\n/g) || [];
-
 // The command line that plainly asks for what a row gives.
 export function kind_arguments(gives) {
     const [kind, count] = gives.split(':');
@@ -72,9 +69,7 @@ export function judge_claim(label, row, words) {
     const bytes = core_output(row.seed, words);
     const plain = core_output(row.seed, kind);
     const name = `${label}: the core gives ${row.gives}, as jokemsg ${kind.join(' ')} does`;
-    if (bytes !== plain)
-        check(name, plain, bytes);
-    else if (!of_kind(row.gives, bytes))
+    if (bytes === plain && !of_kind(row.gives, bytes))
         failed(name, `output of the kind ${row.gives}`, bytes);
     else
         check(name, plain, bytes);

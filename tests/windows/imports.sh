@@ -30,7 +30,7 @@ pe_imports() { # header
 }
 
 check_imports() { # label objdump program processor oldest
-    local label=$1 header imports dll function listed outcome
+    local label=$1 header imports dll function listed
     header=$("$2" -p "$3") || {
         failed "$label: $2 -p $3 reads no header"
         return 1
@@ -48,17 +48,15 @@ check_imports() { # label objdump program processor oldest
         listed=$(awk -F '\t' -v exe="$4" -v dll="$dll" -v name="$function" '
             !/^#/ && ($1 == exe || $1 == "both") && $2 == dll && $3 == name {
                 print $4 }' "$imports_list")
+        # msvcrt's functions are listed with - for a Windows.
         if [ -z "$listed" ]; then
-            outcome="not on tests/windows/imports.tsv for $4"
-        elif [ "$listed" != - ] && later_windows "$listed" "$5"; then
-            outcome="from Windows $listed, later than $5"
+            failed "$label: imports $dll $function, not on tests/windows/imports.tsv for $4"
+        elif [ "$listed" = - ]; then
+            passed "$label: imports $dll $function"
+        elif later_windows "$listed" "$5"; then
+            failed "$label: imports $dll $function, from Windows $listed, later than $5"
         else
-            outcome=listed
-        fi
-        if [ "$outcome" = listed ]; then
-            passed "$label: imports $dll $function${listed:+ (Windows $listed)}"
-        else
-            failed "$label: imports $dll $function, $outcome"
+            passed "$label: imports $dll $function (Windows $listed)"
         fi
     done <<<"$imports"
 }

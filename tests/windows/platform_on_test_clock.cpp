@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// The Windows platform file unchanged, but for the two calls that
-// clock_hooks.h sends to the test clock.
+// The Windows platform file unchanged, but for the calls that
+// clock_hooks.h replaces with the test clock's.
 
 // clang-format off
 #include "clock_hooks.h"

@@ -12,8 +12,9 @@
 # Each BUILD-DIR holds a cross build made with cmake/mingw-w64-ARCH.cmake,
 # ARCH being i686 or x86_64. JOKEMSG_CASES=PATTERN (an extended regular
 # expression) runs only the cases whose names match it, with or without
-# the processor before them: "^count 3$", "^i686: count 3$" or "stdout". JOKEMSG_WINEPREFIX names a wine prefix made
-# beforehand, by default one is made here. Needs wine (wine32 for i686),
+# the processor before them: "^count 3$", "^i686: count 3$" or "stdout".
+# JOKEMSG_WINEPREFIX names a wine prefix made beforehand; without it, one
+# is made here. Needs wine (wine32 for i686),
 # script(1), and CMake and a C++ compiler for the host, which builds the
 # core's helpers. Exits 1 when a check fails.
 set -uo pipefail
@@ -251,7 +252,7 @@ pause_case() { # clock row
     local name start sets seconds seed label
     IFS='|' read -r name start sets seconds _ <<<"$2"
     label="$arch: test clock, $1, $name"
-    seed=$((10#${start:17:2} * 1000 + 10#${start:20:3}))
+    seed=$(clock_seed "$start")
     run "$label" "on_${1}_test_clock" "$start" "$sets" 2
     check_status "$label" 0 || return
     "$JOKEMSG_PREDICT" --crlf "$dir/out" 2 >"$dir/out.seeds"
@@ -455,8 +456,10 @@ step "the core's helpers for the host; the wine prefix"
 host_helpers() {
     build_expected "$work/host" jokemsg_predict >/dev/null
 }
+# Its server is kept running, so that each case does not start one.
 wine_prefix() {
-    timeout 300 wineboot -i && timeout 120 wineserver -w && wineserver -p
+    if [ -z "${JOKEMSG_WINEPREFIX:-}" ]; then timeout 300 wineboot -i || return; fi
+    timeout 120 wineserver -w && wineserver -p
 }
 in_background host host_helpers
 in_background prefix wine_prefix
