@@ -45,7 +45,11 @@ write_com_to_file|WRITE > OUT.TXT|
 dos_echo_to_file|ECHO a line > OUT.TXT|
 jokemsg_3_ctrl_break|JOKEMSG 3 > OUT.TXT|ctrl-break
 jokemsg_3_typed_then_ctrl_break|JOKEMSG 3 > OUT.TXT|A B ctrl-break'
-kinds=$(grep -E "^[^|]*($pattern)" <<<"$kinds")
+kinds=$(awk -F'|' -v pattern="$pattern" '$1 ~ pattern' <<<"$kinds")
+[ -n "$kinds" ] || {
+    echo "no kind of run is named like $pattern" >&2
+    exit 1
+}
 
 run_one() { # name command keys number
     local dir=$work/$1.$4

@@ -44,7 +44,7 @@ done
 times=()
 for run in $(seq "$runs"); do
     log=$(taskset -c 0,1 "${command[@]}" 2>&1)
-    took=$(sed -n 's/.* pause across 2038: ends on time (\([0-9.]*\) s)$/\1/p' <<<"$log")
+    took=$(sed -n 's/.* pause across 2038: ends on time (\([0-9.]*\) s,.*/\1/p' <<<"$log")
     [ -n "$took" ] || {
         echo "run $run: no time in the test's output:" >&2
         echo "$log" >&2
