@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the jokemsg authors
+# SPDX-License-Identifier: MIT
+
+# Every word the core reads as a request or as --clean stands in every text
+# that tells users the options: both forms of --help, the manual page, the
+# README, the shells' completions, the zips' option texts, the npm README
+# and the page; the words where slashes count (/?, /C, /L) in those of DOS
+# and Windows. The words come from the core (jokemsg_request_words, which
+# tries the string literals of src/ on it), so that a word added to the
+# reader alone fails here, until every text names it. HACKING.md's
+# checklist for a new option names the files.
+# Usage: option_words_test.sh REQUEST-WORDS EXPECTED
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/common.sh"
+
+if ! words=$("$1" "$root"/src/*.cpp "$root"/src/*.h); then
+    failed "the core's request words: jokemsg_request_words failed"
+    summary option_words
+    exit
+fi
+mapfile -t dashes < <(sed -n 's/^dashes //p' <<<"$words")
+mapfile -t slashes < <(sed -n 's/^slashes //p' <<<"$words")
+
+# Whether a word stands in a text as a word of its own: not inside a longer
+# one, and not as the start of --help=x, which is a count.
+stands() { # text word
+    local before rest=$1
+    while [[ $rest == *"$2"* ]]; do
+        before=${rest%%"$2"*}
+        rest=${rest#*"$2"}
+        [[ ${before: -1} == [[:alnum:]_/-] || ${rest:0:1} == [[:alnum:]_=-] ]] || return 0
+    done
+    return 1
+}
+
+# The words of a list that stand in a text, in the list's order. Where the
+# reader takes a word in either case, as DOS and Windows users type /C or
+# /c, the text may name either.
+names() { # text word...
+    local text=$1 word other found=()
+    shift
+    for word in "$@"; do
+        other=$(tr 'a-zA-Z' 'A-Za-z' <<<"$word")
+        if stands "$text" "$word" ||
+            { [[ " $* " == *" $other "* ]] && stands "$text" "$other"; }; then
+            found+=("$word")
+        fi
+    done
+    echo "${found[*]}"
+}
+
+holds() { # name text word...
+    check "$1 names every word the reader takes" "${*:3}" "$(names "${@:2}")"
+}
+
+# The help as the core prints it, and the options it lists in its column,
+# each of which the reader must take: so the words above are not none.
+help=$("$2" --help)
+slash_help=$("$2" --slash-help --help)
+takes_listed() { # name help word...
+    local option listed=() taken=()
+    mapfile -t listed < <(sed -n -E -e 's/^ +(\/[^ ,]+), (--[a-z]+) .*/\1\n\2/p' \
+        -e 's/^ +(--[a-z]+) .*/\1/p' <<<"$2")
+    for option in "${listed[@]}"; do
+        [[ " ${*:3} " != *" $option "* ]] || taken+=("$option")
+    done
+    check "the reader takes every option $1 lists" "${listed[*]}" "${taken[*]}"
+}
+takes_listed "--help" "$help" "${dashes[@]}"
+takes_listed "--help where slashes count" "$slash_help" "${slashes[@]}"
+
+holds "--help" "$help" "${dashes[@]}"
+holds "--help where slashes count" "$slash_help" "${slashes[@]}"
+
+# The page's source: roff writes a hyphen \- and a font change \fB.
+man=$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\&//g' "$root/man/jokemsg.6")
+mapfile -t every < <(printf '%s\n' "${dashes[@]}" "${slashes[@]}" | sort -u)
+holds "man/jokemsg.6" "$man" "${every[@]}"
+holds "README.md" "$(cat "$root/README.md")" "${every[@]}"
+
+for file in "$root"/packaging/completions/*; do
+    text=$(cat "$file")
+    # fish names a long option without its dashes: complete -l help.
+    [[ $file != *.fish ]] || text=$(sed -E 's/(^| )-l ([a-z]+)/\1--\2/g' <<<"$text")
+    holds "${file#"$root"/}" "$text" "${dashes[@]}"
+done
+holds "packaging/readme/options-dashes.txt" \
+    "$(cat "$root/packaging/readme/options-dashes.txt")" "${dashes[@]}"
+holds "packaging/readme/options-slashes.txt" \
+    "$(cat "$root/packaging/readme/options-slashes.txt")" "${slashes[@]}"
+holds "node/README.md" "$(cat "$root/node/README.md")" "${dashes[@]}"
+holds "web/index.html" "$(cat "$root/web/index.html")" "${dashes[@]}"
+
+summary option_words
