@@ -74,15 +74,17 @@ takes_listed "--help where slashes count" "$slash_help" "${slashes[@]}"
 holds "--help" "$help" "${dashes[@]}"
 holds "--help where slashes count" "$slash_help" "${slashes[@]}"
 
-# The page's source: roff writes a hyphen \- and a font change \fB.
-man=$(sed -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\&//g' "$root/man/jokemsg.6")
+# The manual page's source, without its comments: roff writes a hyphen
+# \- and a font change \fB.
+man=$(sed -e '/^\.\\"/d' -e 's/\\-/-/g' -e 's/\\f[BIRP]//g' -e 's/\\&//g' "$root/man/jokemsg.6")
 mapfile -t every < <(printf '%s\n' "${dashes[@]}" "${slashes[@]}" | sort -u)
 holds "man/jokemsg.6" "$man" "${every[@]}"
 holds "README.md" "$(cat "$root/README.md")" "${every[@]}"
 
+# What the completions offer, not what their comments say. fish names a
+# long option without its dashes: complete -l help.
 for file in "$root"/packaging/completions/*; do
-    text=$(cat "$file")
-    # fish names a long option without its dashes: complete -l help.
+    text=$(sed '/^[[:space:]]*#/d' "$file")
     [[ $file != *.fish ]] || text=$(sed -E 's/(^| )-l ([a-z]+)/\1--\2/g' <<<"$text")
     holds "${file#"$root"/}" "$text" "${dashes[@]}"
 done
