@@ -4,12 +4,12 @@
 
 # Every word the core reads as a request or as --clean stands in every text
 # that tells users the options: both forms of --help, the manual page, the
-# README, the shells' completions, the zips' option texts, the npm README
-# and the page; the words where slashes count (/?, /C, /L) in those of DOS
-# and Windows. The words come from the core (jokemsg_request_words, which
-# tries the string literals of src/ on it), so that a word added to the
-# reader alone fails here, until every text names it. HACKING.md's
-# checklist for a new option names the files.
+# README, the shells' completions, the zips' option texts, the packages'
+# description, the npm README and the page; the words where slashes count
+# (/?, /C, /L) in those of DOS and Windows. The words come from the core
+# (jokemsg_request_words tries the string literals of src/ on it), so that
+# a word added to the reader alone fails here until every text names it.
+# HACKING.md's checklist for a new option names the files.
 # Usage: option_words_test.sh REQUEST-WORDS EXPECTED
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -92,6 +92,10 @@ holds "packaging/readme/options-dashes.txt" \
     "$(cat "$root/packaging/readme/options-dashes.txt")" "${dashes[@]}"
 holds "packaging/readme/options-slashes.txt" \
     "$(cat "$root/packaging/readme/options-slashes.txt")" "${slashes[@]}"
+# The Debian and RPM packages' description.
+holds "cmake/packaging.cmake's description" \
+    "$(sed -n '/^set(CPACK_PACKAGE_DESCRIPTION$/,/")$/p' "$root/cmake/packaging.cmake")" \
+    "${dashes[@]}"
 holds "node/README.md" "$(cat "$root/node/README.md")" "${dashes[@]}"
 holds "web/index.html" "$(cat "$root/web/index.html")" "${dashes[@]}"
 
