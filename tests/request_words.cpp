@@ -25,8 +25,7 @@
 
 // Everything a run leaves on the fake platform: the status, every call
 // into it, and what it wrote.
-static std::string run(const std::vector<std::string> &arguments,
-                       bool slashes)
+static std::string run(const std::vector<std::string> &arguments, bool slashes)
 {
     std::vector<const char *> argv{"jokemsg"};
     for (const std::string &argument : arguments)
