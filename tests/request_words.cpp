@@ -81,7 +81,10 @@ static void add_literals(const std::string &source,
         ++i;
         if (quote == '\'')
             continue;
-        joined = adjacent ? joined + literal : literal;
+        if (adjacent)
+            joined += literal;
+        else
+            joined = literal;
         end_of_last = i;
         candidates.insert(literal);
         candidates.insert(joined);
@@ -94,8 +97,9 @@ int main(int argc, char **argv)
     for (int file = 1; file < argc; ++file) {
         std::ifstream in(argv[file], std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "jokemsg_request_words: cannot read %s\n",
-                         argv[file]);
+            // Nothing is left to tell if this fails too.
+            (void)std::fprintf(
+                stderr, "jokemsg_request_words: cannot read %s\n", argv[file]);
             return 2;
         }
         add_literals(std::string(std::istreambuf_iterator<char>(in), {}),
