@@ -44,6 +44,7 @@
 #                            i686), whose compilers are g++-mingw-w64-*
 #   oldest_windows PROGRAM   the oldest Windows a program's header lets
 #                            start it, as the README gives it (Windows Vista)
+#   msi_packages             what scripts/build-msi needs
 #   release_packages         every Debian package scripts/release installs
 #   debian_arches            the architectures of the release's Debian
 #                            packages: the machine's own and the others
@@ -218,11 +219,13 @@ windows_arches=(x86_64 i686)
 # Their compilers: Debian writes x86_64 as x86-64 in package names.
 windows_packages=("${windows_arches[@]//_/-}")
 windows_packages=("${windows_packages[@]/#/g++-mingw-w64-}")
+# The Windows installers are made with wixl, and finished with msibuild
+# on a frozen clock; their codes are uuidgen's.
+msi_packages=(wixl msitools faketime uuid-runtime)
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
 # The Arm packages' compilers are among the static programs'.
-release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm
-    wixl msitools faketime uuid-runtime
+release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm "${msi_packages[@]}"
     "${page_packages[@]}" "${node_packages[@]}" "${static_packages[@]}")
 
 # The version is known to the caller: the release's is that of the commit
@@ -245,7 +248,7 @@ release_files() { # version
             named=$pattern
             [ "$arch" = - ] || named=${pattern//ARCH/$arch}
             printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$arch" "${named//VERSION/$1}" \
-                "$named" "$pattern" "$install" "$what"
+                "$named" "$pattern" "$install" "${what//ARCH/$arch}"
         done
     done <"$jokemsg_tree/packaging/release-files.tsv"
 }

@@ -269,12 +269,14 @@ check_msi() { # msi label
     got=$(sed -n 's/^Revision number (UUID): //p' <<<"$summary")
     [ "$got" = "$want" ] || fail "$2: its package code is $got, not the commit's $want"
     msiinfo extract "$1" jokemsg.cab >"$tmp/cab" || fail "$2: no cabinet jokemsg.cab"
-    # gcab gives each file's name, size, local time and attributes.
+    # gcab gives each file's name, size, local time and attributes. A
+    # cabinet's times are DOS times, in steps of two seconds, rounded down.
     listing=$(gcab -l -v "$tmp/cab") || fail "$2: gcab cannot read its cabinet"
+    want=$(date -u -d "@$((epoch / 2 * 2))" '+%F %T')
     while read -r name size day time _; do
         names+="$name "
-        [ "$day $time" = "$when" ] ||
-            fail "$2: $name ($size bytes) is dated $day $time in its cabinet, not $when"
+        [ "$day $time" = "$want" ] ||
+            fail "$2: $name ($size bytes) is dated $day $time in its cabinet, not $want"
     done <<<"$listing"
     [ "$names" = "jokemsg.exe README.txt LICENSE.txt " ] || fail "$2: its cabinet holds $names"
     ! grep -aq 'jokemsg-release\.\|jokemsg-msi\.' "$1" || fail "$2 holds a path of its build"
