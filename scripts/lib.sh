@@ -44,7 +44,19 @@
 #                            i686), whose compilers are g++-mingw-w64-*
 #   oldest_windows PROGRAM   the oldest Windows a program's header lets
 #                            start it, as the README gives it (Windows Vista)
+#   msi_packages             what scripts/build-msi needs
 #   release_packages         every Debian package scripts/release installs
+#   debian_arches            the architectures of the release's Debian
+#                            packages: the machine's own and the others
+#   release_files VERSION    the release's files (packaging/release-files.tsv),
+#                            in SHA256SUMS's order, one a line of seven
+#                            fields split by tabs: kind, processor (- for
+#                            none), file name, the name as the READMEs write
+#                            it (VERSION for the version), the row's pattern,
+#                            whether README.md's table names it (yes/no),
+#                            and what it is
+#   release_name VERSION KIND [ARCH]
+#                            the file name of a kind, of that processor
 #   oldest_linux PROGRAM     the oldest Linux a static program's ELF note
 #                            names, as the README gives it (3.2, not 3.2.0)
 #
@@ -202,15 +214,52 @@ rpm_arches=(x86_64 aarch64)
 # The architectures besides the machine's own whose Debian packages the
 # release holds.
 release_cross_arches=(arm64 armhf)
+debian_arches=("$native_arch" "${release_cross_arches[@]}")
 windows_arches=(x86_64 i686)
 # Their compilers: Debian writes x86_64 as x86-64 in package names.
 windows_packages=("${windows_arches[@]//_/-}")
 windows_packages=("${windows_packages[@]/#/g++-mingw-w64-}")
+# The Windows installers are made with wixl, and finished with msibuild
+# on a frozen clock; their codes are uuidgen's.
+msi_packages=(wixl msitools faketime uuid-runtime)
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
 # The Arm packages' compilers are among the static programs'.
-release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm
+release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm "${msi_packages[@]}"
     "${page_packages[@]}" "${node_packages[@]}" "${static_packages[@]}")
+
+# The version is known to the caller: the release's is that of the commit
+# it releases, which may not be this tree's.
+release_files() { # version
+    local kind pattern processors install what arch named
+    while IFS=$'\t' read -r kind pattern processors install what; do
+        [[ -z $kind || $kind == '#'* ]] && continue
+        [ -n "$what" ] || fail "packaging/release-files.tsv: the row $kind has not five fields"
+        if [ "$processors" = - ]; then
+            set -- "$1" -
+        else
+            [[ $processors =~ ^[a-z_]+_arches$ ]] ||
+                fail "packaging/release-files.tsv: $kind's processors are $processors, no list"
+            local -n arches=$processors
+            set -- "$1" "${arches[@]}"
+            unset -n arches
+        fi
+        for arch in "${@:2}"; do
+            named=$pattern
+            [ "$arch" = - ] || named=${pattern//ARCH/$arch}
+            printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$arch" "${named//VERSION/$1}" \
+                "$named" "$pattern" "$install" "${what//ARCH/$arch}"
+        done
+    done <"$jokemsg_tree/packaging/release-files.tsv"
+}
+
+release_name() { # version kind [arch]
+    local list
+    list=$(release_files "$1" | awk -F '\t' -v kind="$2" -v arch="${3:--}" \
+        '$1 == kind && $2 == arch { print $3 }')
+    [ -n "$list" ] || fail "packaging/release-files.tsv has no $2${3:+ for $3}"
+    echo "$list"
+}
 
 oldest_linux() { # program
     local version

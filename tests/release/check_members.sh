@@ -11,14 +11,15 @@
 # npm package the owner and time npm gives every package; the static
 # programs' tarballs each hold one folder, named after the tarball. RPM
 # packages have the commit's time as their build time too, and the build
-# host "reproducible". Zip
+# host "reproducible"; Windows installers have it as their summary's times
+# and their files', and a package code derived from the commit. Zip
 # entries have no extra field and no comment, are made by MS-DOS (the DOS
 # package) or Unix, and carry only the attributes that follow from that;
 # gzip headers have no file name and no time but the commit's. Prints one
 # line per file; exits non-zero at the first member that differs.
 set -euo pipefail
 dist=$1
-commit=$2
+commit=$(git rev-parse --verify "$2^{commit}")
 export TZ=UTC LC_ALL=C.UTF-8
 source "$(dirname "$0")/../../scripts/lib.sh"
 
@@ -209,11 +210,10 @@ dos_time() {
 # Made by MS-DOS, an entry has the DOS attributes only: folder or none.
 # Made by Unix, it has a mode too: 0755 for folders and programs, 0644
 # for the rest.
-check_zip() { # zip label
-    local x=$tmp/zip made_by=Unix kind name os time extra comment attributes want
+check_zip() { # zip label Unix|MS-DOS
+    local x=$tmp/zip made_by=$3 kind name os time extra comment attributes want
     local dos_time locals=0 centrals=0
     dos_time=$(dos_time)
-    [[ $1 == *-dos.zip ]] && made_by=MS-DOS
     rm -rf "$x"
     mkdir "$x"
     unzip -q "$1" -d "$x"
@@ -250,35 +250,69 @@ check_zip() { # zip label
     fi
 }
 
+# An installer's summary is dated at the commit, and its package code,
+# which names these bytes to Windows, is the one derived from the commit
+# and its processor's upgrade code, not one drawn anew as wixl draws it.
+# The files in its cabinet are dated at the commit too; nothing in it
+# names a folder of the build.
+check_msi() { # msi label
+    local summary field stamp upgrade want got listing names="" name size day time
+    summary=$(msiinfo suminfo "$1") || fail "$2: msiinfo cannot read it"
+    for field in Created 'Last saved'; do
+        stamp=$(sed -n "s/^$field: //p" <<<"$summary")
+        [ "$(date -u -d "$stamp" +%s 2>/dev/null)" = "$epoch" ] ||
+            fail "$2: its summary's $field is ${stamp:-missing}, not $when"
+    done
+    upgrade=$(msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^UpgradeCode\t{\(.*\)}$/\1/p')
+    [ -n "$upgrade" ] || fail "$2: no UpgradeCode"
+    want="{$(uuidgen --sha1 --namespace "$upgrade" --name "commit $commit" | tr a-f A-F)}"
+    got=$(sed -n 's/^Revision number (UUID): //p' <<<"$summary")
+    [ "$got" = "$want" ] || fail "$2: its package code is $got, not the commit's $want"
+    msiinfo extract "$1" jokemsg.cab >"$tmp/cab" || fail "$2: no cabinet jokemsg.cab"
+    # gcab gives each file's name, size, local time and attributes. A
+    # cabinet's times are DOS times, in steps of two seconds, rounded down.
+    listing=$(gcab -l -v "$tmp/cab") || fail "$2: gcab cannot read its cabinet"
+    want=$(date -u -d "@$((epoch / 2 * 2))" '+%F %T')
+    while read -r name size day time _; do
+        names+="$name "
+        [ "$day $time" = "$want" ] ||
+            fail "$2: $name ($size bytes) is dated $day $time in its cabinet, not $want"
+    done <<<"$listing"
+    [ "$names" = "jokemsg.exe README.txt LICENSE.txt " ] || fail "$2: its cabinet holds $names"
+    ! grep -aq 'jokemsg-release\.\|jokemsg-msi\.' "$1" || fail "$2 holds a path of its build"
+}
+
+# Each file is checked as its kind in the list of release files says.
+listed=$(release_files "$version")
 [ -s "$dist/SHA256SUMS" ] || fail "no $dist/SHA256SUMS"
 while read -r _ file; do
-    case $file in
-    "jokemsg-$version.tar.gz")
+    kind=$(awk -F '\t' -v file="$file" '$3 == file { print $1 }' <<<"$listed")
+    case $kind in
+    source)
         check_gzip "$dist/$file" "$file"
         check_tar "$dist/$file" "$file" any
         check_source "$dist/$file"
         ;;
-    "jokemsg-$version.tgz")
+    npm)
         # npm pack gives every package's members uid and gid 0 without
         # names, and one fixed time of its own.
         check_gzip "$dist/$file" "$file"
         check_tar "$dist/$file" "$file" "by content" "0/0 0/0" "1985-10-26 08:15:00"
         ;;
-    "jokemsg-$version-linux-"*.tar.gz)
+    linux-tarball)
         check_gzip "$dist/$file" "$file"
         check_tar "$dist/$file" "$file" "by content"
         check_folder "$dist/$file" "$file"
         ;;
-    *.tar.gz | *.tgz)
-        check_gzip "$dist/$file" "$file"
-        check_tar "$dist/$file" "$file" "by content"
-        ;;
-    *.deb) check_deb "$dist/$file" "$file" ;;
-    *.rpm) check_rpm "$dist/$file" "$file" ;;
+    deb) check_deb "$dist/$file" "$file" ;;
+    rpm) check_rpm "$dist/$file" "$file" ;;
     # Text, which holds no members.
-    PKGBUILD | .SRCINFO) ;;
-    *.zip) check_zip "$dist/$file" "$file" ;;
-    *) fail "$file: no check for its members" ;;
+    pkgbuild | srcinfo) ;;
+    windows-zip | web-zip) check_zip "$dist/$file" "$file" Unix ;;
+    dos-zip) check_zip "$dist/$file" "$file" MS-DOS ;;
+    windows-msi) check_msi "$dist/$file" "$file" ;;
+    "") fail "$file is in no row of packaging/release-files.tsv" ;;
+    *) fail "$file: no check for the members of a $kind" ;;
     esac
     ok "$file: its members as promised"
 done <"$dist/SHA256SUMS"
