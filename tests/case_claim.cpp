@@ -3,7 +3,6 @@
 
 #include "case_claim.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <sstream>
@@ -11,6 +10,18 @@
 // How many texts the table holds, written out here rather than asked of
 // the core, so that a list that lost or gained one does not pass.
 static const long ALL_MESSAGES = 238;
+
+std::string hex(const std::string &bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (const char c : bytes) {
+        const unsigned char byte = static_cast<unsigned char>(c);
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
 
 std::string shown(const std::string &bytes)
 {
@@ -25,11 +36,9 @@ std::string shown(const std::string &bytes)
             text += "\\t";
         else if (c == '"' || c == '\\')
             text += std::string("\\") + static_cast<char>(c);
-        else if (c < 0x20 || c >= 0x7f) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", c);
-            text += escape;
-        } else
+        else if (c < 0x20 || c >= 0x7f)
+            text += "\\x" + hex(std::string(1, static_cast<char>(c)));
+        else
             text += static_cast<char>(c);
     }
     text += '"';
@@ -87,9 +96,11 @@ static bool of_kind(const std::string &output, const answer &gives, long seed,
     }
     if (gives.kind == "version") {
         const char *version = std::getenv("JOKEMSG_VERSION");
-        wanted = std::string("a first line \"jokemsg ") +
-                 (version ? version : "(JOKEMSG_VERSION is not set)") + "\"";
-        return version && first == std::string("jokemsg ") + version;
+        wanted =
+            std::string("a first line \"jokemsg ") +
+            (version != nullptr ? version : "(JOKEMSG_VERSION is not set)") +
+            "\"";
+        return version != nullptr && first == std::string("jokemsg ") + version;
     }
     if (gives.kind == "list") {
         wanted = std::to_string(ALL_MESSAGES) + " lines";

@@ -18,6 +18,9 @@
 std::string claim_problem(const table_row &row, const answer &gives, bool crlf,
                           bool slashes, core_run &row_run);
 
+// Bytes as hex digits, two a byte.
+std::string hex(const std::string &bytes);
+
 // Bytes as text a line of a test's output can show.
 std::string shown(const std::string &bytes);
 

@@ -48,7 +48,8 @@ static platform_case judge_row(const table_row &row, const case_table &table,
     for (const std::string &one : order) {
         const bool crlf = has(table.crlf_platforms, one);
         const bool slashes = has(table.slash_platforms, one);
-        const std::string ways = std::to_string(crlf) + std::to_string(slashes);
+        const std::string ways =
+            std::string(crlf ? "crlf" : "lf") + (slashes ? "/" : "-");
         if (!has(row.platforms, one) || has(seen, ways))
             continue;
         seen.push_back(ways);
@@ -73,18 +74,6 @@ static platform_case judge_row(const table_row &row, const case_table &table,
     return judged;
 }
 
-static std::string hex(const std::string &bytes)
-{
-    static const char digits[] = "0123456789abcdef";
-    std::string text;
-    for (const char c : bytes) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        text += digits[byte >> 4];
-        text += digits[byte & 15];
-    }
-    return text;
-}
-
 // A JSON string: its bytes as they are, but for the quote, the backslash
 // and the control characters. The names are UTF-8; the bytes of a
 // command line or an output go as hex.
@@ -96,9 +85,7 @@ static std::string json(const std::string &text)
             quoted += '\\';
             quoted += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[7];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            quoted += escape;
+            quoted += "\\u00" + hex(std::string(1, c));
         } else
             quoted += c;
     }
@@ -116,9 +103,7 @@ static std::string shell(const std::string &text)
             quoted += '\\';
             quoted += c;
         } else if (byte < 0x20 || byte >= 0x7f) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            quoted += escape;
+            quoted += "\\x" + hex(std::string(1, c));
         } else
             quoted += c;
     }
@@ -162,7 +147,7 @@ static void print_json(const platform_case &one)
             list(one.core_options, json, "[", ", ", "]");
     }
     line += "}\n";
-    std::fputs(line.c_str(), stdout);
+    (void)std::fputs(line.c_str(), stdout);
 }
 
 static void print_shell(const platform_case &one)
@@ -192,7 +177,7 @@ static void print_shell(const platform_case &one)
         (good ? std::to_string(one.run.clock_readings) : "") +
         " case_core_options=" +
         list(good ? one.core_options : none, shell, "(", " ", ")") + "\n";
-    std::fputs(line.c_str(), stdout);
+    (void)std::fputs(line.c_str(), stdout);
 }
 
 // The row a runner gives on its command line, for a case of its own that
@@ -216,12 +201,12 @@ int print_cases(int argc, char **argv)
     case_table table;
     std::string error;
     if (!read_case_table(path, table, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+        (void)std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     if (argc == 3 && std::strcmp(argv[2], "--platforms") == 0) {
         for (const std::string &platform : table.platforms)
-            std::printf("%s\n", platform.c_str());
+            (void)std::printf("%s\n", platform.c_str());
         return std::fflush(stdout) == 0 ? 0 : 2;
     }
     int next = 2;
@@ -229,23 +214,25 @@ int print_cases(int argc, char **argv)
         next < argc && std::strcmp(argv[next], "--shell") == 0;
     next += as_shell ? 1 : 0;
     if (next >= argc || (argc - next > 1 && argc - next < 4)) {
-        std::fprintf(stderr, "usage: jokemsg_expected --cases=TABLE "
-                             "{--platforms | [--shell] PLATFORM [NAME CLOCK "
-                             "GIVES [ARGUMENT...]]}\n");
+        (void)std::fprintf(stderr,
+                           "usage: jokemsg_expected --cases=TABLE "
+                           "{--platforms | [--shell] PLATFORM [NAME CLOCK "
+                           "GIVES [ARGUMENT...]]}\n");
         return 2;
     }
     const std::string platform = argv[next];
     if (!has(table.platforms, platform)) {
-        std::fprintf(stderr, "%s: no such platform as \"%s\": %s\n",
-                     path.c_str(), platform.c_str(),
-                     words(table.platforms).c_str());
+        (void)std::fprintf(stderr, "%s: no such platform as \"%s\": %s\n",
+                           path.c_str(), platform.c_str(),
+                           words(table.platforms).c_str());
         return 1;
     }
     if (argc - next > 1) {
         table.rows.assign(1, table_row{});
         if (!given_row(argv + next + 1, argc - next - 1, platform,
                        table.rows[0], error)) {
-            std::fprintf(stderr, "%s: %s\n", argv[next + 1], error.c_str());
+            (void)std::fprintf(stderr, "%s: %s\n", argv[next + 1],
+                               error.c_str());
             return 1;
         }
     }
@@ -258,8 +245,8 @@ int print_cases(int argc, char **argv)
         (as_shell ? print_shell : print_json)(one);
     }
     if (applied == 0) {
-        std::fprintf(stderr, "%s: no row for %s\n", path.c_str(),
-                     platform.c_str());
+        (void)std::fprintf(stderr, "%s: no row for %s\n", path.c_str(),
+                           platform.c_str());
         return 1;
     }
     return std::fflush(stdout) == 0 ? 0 : 2;

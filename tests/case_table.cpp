@@ -4,7 +4,6 @@
 #include "case_table.h"
 
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -88,9 +87,17 @@ static bool leap_year(int year)
     return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
 }
 
+// The number in count digits from a place of the text, known to be digits.
+static int number_at(const std::string &text, std::size_t from, int count)
+{
+    int number = 0;
+    for (int i = 0; i < count; ++i)
+        number = number * 10 + (text[from + i] - '0');
+    return number;
+}
+
 bool read_clock(const std::string &text, table_row &row, std::string &error)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
     static const int month_days[] = {31, 28, 31, 30, 31, 30,
                                      31, 31, 30, 31, 30, 31};
     const std::string shape = "dddd-dd-dd dd:dd:dd.ddd";
@@ -98,11 +105,15 @@ bool read_clock(const std::string &text, table_row &row, std::string &error)
     for (std::size_t i = 0; read && i < shape.size(); ++i)
         read = shape[i] == 'd' ? text[i] >= '0' && text[i] <= '9'
                                : text[i] == shape[i];
-    read =
-        read && std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d.%3d", &year,
-                            &month, &day, &hour, &minute, &second, &ms) == 7;
+    const int year = read ? number_at(text, 0, 4) : 0;
+    const int month = read ? number_at(text, 5, 2) : 0;
+    const int day = read ? number_at(text, 8, 2) : 0;
+    const int hour = read ? number_at(text, 11, 2) : 0;
+    const int minute = read ? number_at(text, 14, 2) : 0;
+    const int second = read ? number_at(text, 17, 2) : 0;
+    const int ms = read ? number_at(text, 20, 3) : 0;
     if (!read || month < 1 || month > 12 || day < 1 ||
-        day > month_days[month - 1] + (month == 2 && leap_year(year)) ||
+        day > month_days[month - 1] + (month == 2 && leap_year(year) ? 1 : 0) ||
         hour > 23 || minute > 59 || second > 59) {
         error = "no clock \"" + text + "\" (YYYY-MM-DD HH:MM:SS.mmm, UTC)";
         return false;
@@ -111,7 +122,7 @@ bool read_clock(const std::string &text, table_row &row, std::string &error)
     row.clock_ms =
         ((days_since_1970(year, month, day) * 24 + hour) * 60 + minute) *
             60000 +
-        second * 1000 + ms;
+        second * 1000L + ms;
     // Only the second within the minute and the millisecond make the seed.
     row.seed = second * 1000L + ms;
     return true;
@@ -142,8 +153,8 @@ static bool decode_word(const std::string &word, std::string &argument,
             argument += rest[0] == 't' ? '\t' : rest[0] == 'n' ? '\n' : '\\';
             at += 1;
         } else if (rest.size() == 3 && rest[0] == 'x' &&
-                   std::isxdigit(static_cast<unsigned char>(rest[1])) &&
-                   std::isxdigit(static_cast<unsigned char>(rest[2]))) {
+                   std::isxdigit(static_cast<unsigned char>(rest[1])) != 0 &&
+                   std::isxdigit(static_cast<unsigned char>(rest[2])) != 0) {
             const long byte = std::stol(rest.substr(1), nullptr, 16);
             if (byte == 0) {
                 error = "\\x00: a command line cannot hold a NUL byte";
@@ -177,6 +188,11 @@ static bool read_row(const std::string &text, const case_table &table,
                      table_row &row, std::string &error)
 {
     const std::vector<std::string> columns = split(text, '\t');
+    row.name = columns.empty() ? std::string() : columns[0];
+    if (table.platforms.empty()) {
+        error = "a row before the header's line \"# platforms: ...\"";
+        return false;
+    }
     if (columns.size() != 6) {
         error = std::to_string(columns.size()) +
                 " columns, not the header's six, separated by one tab each";
@@ -234,7 +250,7 @@ bool read_case_table(const std::string &path, case_table &table,
         table_row row;
         row.line = line;
         if (!read_row(text, table, row, error)) {
-            error = where + row.name + ": " + error;
+            error.insert(0, where + row.name + ": ");
             return false;
         }
         for (const table_row &before : table.rows)
@@ -251,14 +267,16 @@ bool read_case_table(const std::string &path, case_table &table,
     }
     for (const std::string &platform : table.slash_platforms)
         if (!has(table.platforms, platform)) {
-            error = path + ": \"" + platform + "\" reads slashes, but is " +
-                    "no platform of the header's list";
+            error = path;
+            error += ": \"" + platform;
+            error += "\" reads slashes, but is no platform of the list";
             return false;
         }
     for (const std::string &platform : table.crlf_platforms)
         if (!has(table.platforms, platform)) {
-            error = path + ": \"" + platform + "\" ends lines in CR LF, " +
-                    "but is no platform of the header's list";
+            error = path;
+            error += ": \"" + platform;
+            error += "\" ends lines in CR LF, but is no platform of the list";
             return false;
         }
     return true;

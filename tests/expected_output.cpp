@@ -34,10 +34,10 @@ static int print_seed(const char *clock)
     table_row row;
     std::string error;
     if (!read_clock(clock, row, error)) {
-        std::fprintf(stderr, "jokemsg_expected: %s\n", error.c_str());
+        (void)std::fprintf(stderr, "jokemsg_expected: %s\n", error.c_str());
         return 2;
     }
-    std::printf("%ld\n", row.seed);
+    (void)std::printf("%ld\n", row.seed);
     return std::fflush(stdout) == 0 ? 0 : 2;
 }
 
@@ -72,6 +72,7 @@ int main(int argc, char **argv)
             output += std::to_string(pause) + '\n';
     else
         output = run.output;
-    std::fwrite(output.data(), 1, output.size(), stdout);
-    return std::fflush(stdout) == 0 ? run.status : 2;
+    const bool written =
+        std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
+    return written && std::fflush(stdout) == 0 ? run.status : 2;
 }
