@@ -29,6 +29,9 @@
 #                          PLATFORM does (--crlf, --slash-help), an array
 #       A row whose claim does not hold in the core, on any platform, fails
 #       a check instead, as does a table the helper cannot read.
+#   each_case --again PLATFORM FUNCTION
+#       the same, for a runner's later pass over the rows: the failures are
+#       the first pass's, and are not told again
 #   each_case_compared PLATFORM FUNCTION
 #       each_case, and a failed check for each row that FUNCTION ran
 #       without calling compare_with_core (in the same shell, not in a job)
@@ -101,7 +104,7 @@ core_output() { # file option... -- argument...
 # The helper's lines, each a row's variables for eval, or what it could
 # not read, each a failed check.
 case_rows() { # platform function [name clock gives argument...]
-    local rows line status=0
+    local rows line status=0 again=${case_again:-}
     rows=$(mktemp)
     core_expected --cases="$cases_file" --shell "$1" "${@:3}" >"$rows" 2>"$rows.err" ||
         status=$?
@@ -109,21 +112,28 @@ case_rows() { # platform function [name clock gives argument...]
         eval "$line"
         selected "$case_name" || continue
         if [ -n "$case_problem" ]; then
-            failed "$case_name: cases.tsv, line $case_line: $case_problem"
+            [ -n "$again" ] ||
+                failed "$case_name: cases.tsv, line $case_line: $case_problem"
             continue
         fi
         "$2" </dev/null
     done 3<"$rows"
-    while IFS= read -r line; do
-        failed "the table of cases: $line"
-    done <"$rows.err"
-    [ "$status" = 0 ] || [ -s "$rows.err" ] ||
-        failed "the table of cases: jokemsg_expected --cases ended with status $status"
+    if [ -z "$again" ]; then
+        while IFS= read -r line; do
+            failed "the table of cases: $line"
+        done <"$rows.err"
+        [ "$status" = 0 ] || [ -s "$rows.err" ] ||
+            failed "the table of cases: jokemsg_expected --cases ended with status $status"
+    fi
     rm -f "$rows" "$rows.err"
 }
 
-each_case() { # platform function
-    case_rows "$1" "$2"
+each_case() { # [--again] platform function
+    if [ "$1" = --again ]; then
+        case_again=1 case_rows "$2" "$3"
+    else
+        case_again='' case_rows "$1" "$2"
+    fi
 }
 
 one_case() { # platform function name clock gives argument...

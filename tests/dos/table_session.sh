@@ -169,7 +169,7 @@ run_session() { # number
     esac
     echo "#   ${#rows[@]} of the table's rows, in $((ended - started)) s"
     local judged=()
-    each_case dos judge_row
+    each_case --again dos judge_row
     # A row that ran and was never judged would pass unseen.
     for i in "${rows[@]}"; do
         [ -n "${judged[i]:-}" ] || failed "${row_name[i]}: judged after its run"
