@@ -35,8 +35,9 @@ static std::string words(const std::vector<std::string> &list)
     return text;
 }
 
-// The row's claim on every kind of platform it applies to; what the
-// platform asked for gets, and the first problem found.
+// The row's claim, judged on every kind of platform it applies to, so
+// that a wrong row fails every platform's stage; the row as the platform
+// asked for takes it, and the first problem found, if any.
 static platform_case judge_row(const table_row &row, const case_table &table,
                                const std::string &platform)
 {
