@@ -53,17 +53,17 @@ run_row() {
     at "@$case_clock$half_millisecond i11" timeout 60 "${jokemsg[@]}" "${case_arguments[@]}" \
         >"$dir/out" 2>"$dir/err"
     check "$case_name: status" 0 "$?"
-    judge_case "$case_name" "$dir/out"
+    compare_with_core "$case_name" "$dir/out"
     check "$case_name: stderr" "" "$(cat "$dir/err")"
 }
 
 # The table's rows, and the longest argument the kernel passes, which no
 # other platform's command line holds.
 table_cases() {
-    judged_cases "$platform" run_row
-    one_case run_row "longest argument, value 1" "2026-12-21 12:34:12.345" \
+    each_case_compared "$platform" run_row
+    one_case "$platform" run_row "longest argument, value 1" "2026-12-21 12:34:12.345" \
         messages:1 "$(printf '%0131071d' 1)"
-    one_case run_row "longest argument, value 0" "2026-12-21 12:34:12.345" \
+    one_case "$platform" run_row "longest argument, value 0" "2026-12-21 12:34:12.345" \
         messages:0 "-$(printf '%0131070d' 0)"
 }
 

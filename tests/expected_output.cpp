@@ -13,6 +13,11 @@
 // The clock stands still where it gives the seed, 0 unless --seed says
 // otherwise (0 to 59999), which matters only for a command line that
 // prints messages. Exits with the core's status.
+//   jokemsg_expected --seed-of=CLOCK
+// prints the seed a clock such as "2026-12-21 12:34:12.345" gives.
+//   jokemsg_expected --cases=TABLE ...
+// reads and judges the table of cases for a platform's runner
+// (case_lines.h).
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,11 +25,28 @@
 #include <string>
 #include <vector>
 
-#include "driver.h"
-#include "fake_platform.h"
+#include "case_lines.h"
+#include "case_table.h"
+#include "core_run.h"
+
+static int print_seed(const char *clock)
+{
+    table_row row;
+    std::string error;
+    if (!read_clock(clock, row, error)) {
+        (void)std::fprintf(stderr, "jokemsg_expected: %s\n", error.c_str());
+        return 2;
+    }
+    (void)std::printf("%ld\n", row.seed);
+    return std::fflush(stdout) == 0 ? 0 : 2;
+}
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strncmp(argv[1], "--cases=", 8) == 0)
+        return print_cases(argc, argv);
+    if (argc == 2 && std::strncmp(argv[1], "--seed-of=", 10) == 0)
+        return print_seed(argv[1] + 10);
     bool crlf = false;
     bool slash_help = false;
     bool pauses = false;
@@ -42,27 +64,15 @@ int main(int argc, char **argv)
         else
             break;
     }
-    std::vector<const char *> arguments{"jokemsg"};
-    arguments.insert(arguments.end(), argv + first, argv + argc);
-
-    reset_fake({}, {seed / 1000, static_cast<std::uint16_t>(seed % 1000)});
-    fake.slash_options = slash_help;
-    const int status =
-        driver_main(static_cast<int>(arguments.size()), arguments.data());
+    const core_run run =
+        run_core({argv + first, argv + argc}, seed, crlf, slash_help);
     std::string output;
-    // The clock stands still but for the sleeps, each of which moves it to
-    // its pause's end.
-    std::int64_t second = seed / 1000;
-    for (const std::int64_t target : fake.sleep_targets) {
-        if (pauses)
-            output += std::to_string(target - second) + '\n';
-        second = target;
-    }
-    for (const char c : pauses ? std::string() : fake.output) {
-        if (crlf && c == '\n')
-            output += '\r';
-        output += c;
-    }
-    std::fwrite(output.data(), 1, output.size(), stdout);
-    return std::fflush(stdout) == 0 ? status : 2;
+    if (pauses)
+        for (const std::int64_t pause : run.pauses)
+            output += std::to_string(pause) + '\n';
+    else
+        output = run.output;
+    const bool written =
+        std::fwrite(output.data(), 1, output.size(), stdout) == output.size();
+    return written && std::fflush(stdout) == 0 ? run.status : 2;
 }

@@ -41,12 +41,11 @@ plan_row() {
         skipped "$case_name" "$why_not"
         return
     }
-    local i=$((${#row_tail[@]} + 1)) count=0
+    local i=$((${#row_tail[@]} + 1))
     row_name[i]=$case_name
     row_tail[i]=$tail
     row_index[$case_name]=$i
-    case $case_gives in messages:* | clean:*) count=${case_gives#*:} ;; esac
-    row_pauses[i]=$((count > 1 ? count - 1 : 0))
+    row_pauses[i]=${#case_pauses[@]}
 }
 each_case dos plan_row
 

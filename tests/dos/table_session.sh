@@ -100,7 +100,7 @@ check_clock() { # index
         return
     fi
     ((after >= before)) || after=$((after + day))
-    seeds=$("$JOKEMSG_PREDICT" --crlf --dos --slash-help "$c/O$1.TXT" \
+    seeds=$("$JOKEMSG_PREDICT" "${case_core_options[@]}" --dos "$c/O$1.TXT" \
         "${case_arguments[@]}")
     while read -r seed pauses; do
         total=0
@@ -139,8 +139,8 @@ judge_row() {
     [ ! -f "$c/R$i.TXT" ] || status=$(tr -d ' \r\n' <"$c/R$i.TXT")
     check "$case_name: JOKEMSG${row_tail[i]//$'\t'/<tab>} exits with status 0" 0 "$status"
     check "$case_name: nothing on the screen" "" "$(screen_text "$c/S$i.TXT")"
-    judge_case "$case_name" "$c/O$i.TXT" --crlf --slash-help --search --dos
-    if [[ $case_gives == *:* && $case_gives != messages:0 ]]; then
+    compare_with_core "$case_name" "$c/O$i.TXT" --search --dos
+    if [ "${case_count:-0}" -gt 0 ]; then
         check_clock "$i"
     fi
 }
@@ -169,7 +169,7 @@ run_session() { # number
     esac
     echo "#   ${#rows[@]} of the table's rows, in $((ended - started)) s"
     local judged=()
-    each_case dos judge_row
+    each_case --again dos judge_row
     # A row that ran and was never judged would pass unseen.
     for i in "${rows[@]}"; do
         [ -n "${judged[i]:-}" ] || failed "${row_name[i]}: judged after its run"

@@ -45,27 +45,25 @@ export function page_input(row) {
     return {words, clean, argument: rest[0]};
 }
 
-const status_of = gives => {
-    const [kind, count] = gives.split(':');
-    return kind === 'messages' || kind === 'clean' ? `${count} of ${count} messages` : 'done';
-};
+const status_of = count => (count === null ? 'done' : `${count} of ${count} messages`);
 
 // Keys would move the focus at a tab and send the form at a line break.
 const typable = text => !/[\t\n\r]/.test(text);
 
 // Each row twice, as the page takes input: in the address (count=, and
 // clean=1 for the box), and typed into the field then sent with Enter,
-// or with Run after the box is ticked by a click.
+// or with Run after the box is ticked by a click. A row whose claim
+// fails is run_tests.mjs's to report, and runs nowhere.
 function table_cases() {
     const cases = [];
-    for (const row of read_cases('web')) {
+    for (const row of read_cases('web').rows.filter(one => one.problem === '')) {
         const input = page_input(row);
-        const common = {name: row.name, clock: row.clock, status: status_of(row.gives)};
+        const common = {name: row.name, clock: row.clock, status: status_of(row.count)};
         if (input.skip) {
             cases.push({...common, skip: input.skip});
             continue;
         }
-        const expected = () => core_output(row.seed, input.words);
+        const expected = () => row.output;
         cases.push({...common, way: 'address', expected,
                     start: {query: input.argument, clean: input.clean}});
         cases.push({...common, way: 'typed', expected,

@@ -16,9 +16,7 @@ import path from 'node:path';
 
 import {argument_part} from './argument_runs.mjs';
 import {axe_part} from './axe.mjs';
-import {page_input} from './cases.mjs';
-import {attempt, failed, finish_tally, selected, skipped} from './check.mjs';
-import {judge_claim} from './core.mjs';
+import {attempt, failed, finish_tally, passed, selected, skipped} from './check.mjs';
 import {lighthouse_part} from './lighthouse.mjs';
 import {look_part, scheme_part} from './look_scenarios.mjs';
 import {chromium_launch, firefox_launch, launch_puppeteer} from './puppeteer_driver.mjs';
@@ -99,11 +97,16 @@ async function run_lane(lane) {
         await run_launch(row);
 }
 
-// A row's claim holds in the core whichever engine shows it: judged once.
-for (const row of read_cases('web')) {
-    const input = page_input(row);
-    if (selected(row.name) && !input.skip)
-        judge_claim(`core: ${row.name}`, row, input.words);
+// A row's claim holds in the core whichever engine shows it: judged
+// once, by the core's helper, which also reads the table.
+const table = read_cases('web');
+for (const error of table.errors)
+    failed('the table of cases', 'a table the core\'s helper reads', error);
+for (const row of table.rows.filter(one => selected(one.name))) {
+    if (row.problem === '')
+        passed(`core: ${row.name}: ${row.claim}`);
+    else
+        failed(`core: ${row.name}`, `the claim of cases.tsv's line ${row.line}`, row.problem);
 }
 fs.mkdirSync(screenshots, {recursive: true});
 await Promise.all([1, 2, 3, 4].map(run_lane));

@@ -1,66 +1,39 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// Reads tests/cases.tsv, the command lines every platform runs, for a
-// runner in JavaScript, as tests/cases.sh reads it for the shell's. The
-// header of the table says how each column is written.
-import fs from 'node:fs';
+// The rows of tests/cases.tsv, the command lines every platform runs, as
+// the core's helper reads and judges them (jokemsg_expected --cases,
+// tests/case_lines.h): one JSON object a line, each row's bytes as hex.
+import {spawnSync} from 'node:child_process';
+import {fileURLToPath} from 'node:url';
 
-const table = new URL('../cases.tsv', import.meta.url);
+import {core_program} from './core.mjs';
 
-// What a row's word stands for: \t, \n, \\ and \xHH stand for a tab, a
-// line break, a backslash and a byte, and '' alone is an empty argument.
-export function decode_word(word) {
-    if (word === "''")
-        return Buffer.alloc(0);
-    const bytes = [];
-    for (let at = 0; at < word.length;) {
-        const escape = /^\\(t|n|\\|x([0-9a-fA-F]{2}))/.exec(word.slice(at));
-        if (escape === null) {
-            bytes.push(...Buffer.from(word[at]));
-            at += 1;
-        } else {
-            bytes.push(escape[2] !== undefined ? parseInt(escape[2], 16)
-                : {t: 9, n: 10, '\\': 92}[escape[1]]);
-            at += escape[0].length;
-        }
-    }
-    return Buffer.from(bytes);
-}
+const table = fileURLToPath(new URL('../cases.tsv', import.meta.url));
+const read = new Map();
 
-// "2026-12-21 12:34:12.345", in UTC, as milliseconds since 1970; the seed
-// is its second within the minute and its millisecond.
-function read_clock(text) {
-    const part = /^(\d{4})-(\d\d)-(\d\d) (\d\d):(\d\d):(\d\d)\.(\d{3})$/.exec(text);
-    if (part === null)
-        throw new Error(`cases.tsv: no clock "${text}"`);
-    const [year, month, day, hour, minute, second, ms] = part.slice(1).map(Number);
-    return {clock: Date.UTC(year, month - 1, day, hour, minute, second, ms),
-            seed: second * 1000 + ms};
-}
+const bytes = hex => Buffer.from(hex, 'hex');
 
-const slashes_platforms = ['windows', 'dos'];
-
-// Every row that applies to the platform (linux, windows, dos, web or
-// node): its name, clock, seed, what it gives there, and its arguments as
-// bytes. A pattern does not choose here: a runner does, for its cases.
+// Every row that applies to the platform (one of those the table's header
+// names): its name, clock (milliseconds since 1970), seed, what it gives
+// there (count: how many messages, null for a text), its claim, its
+// arguments as bytes and the text it must print; and any row whose claim
+// fails, with its problem. errors holds what the helper could not read.
 export function read_cases(platform) {
-    const rows = [];
-    for (const line of fs.readFileSync(table, 'utf8').split('\n')) {
-        if (line === '' || line.startsWith('#'))
-            continue;
-        const [name, where, clock_text, gives, slashes, words] = line.split('\t');
-        if (words === undefined)
-            throw new Error(`cases.tsv: a row of fewer than six columns: ${line}`);
-        if (where !== 'all' && !where.split(',').includes(platform))
-            continue;
-        rows.push({
-            name, ...read_clock(clock_text),
-            gives: slashes_platforms.includes(platform) && slashes !== '=' ? slashes : gives,
-            arguments: words === '' ? [] : words.split(' ').map(decode_word),
+    if (!read.has(platform)) {
+        const run = spawnSync(core_program(), [`--cases=${table}`, platform],
+                              {encoding: 'utf8', maxBuffer: 1 << 26});
+        const errors = run.stderr.split('\n').filter(line => line !== '');
+        if (run.status !== 0 && errors.length === 0)
+            errors.push(`jokemsg_expected --cases ended with ${run.error || `status ${run.status}`}`);
+        const rows = run.stdout.split('\n').filter(line => line !== '').map(line => {
+            const row = JSON.parse(line);
+            if (row.problem !== '')
+                return row;
+            return {...row, clock: row.clock_ms, arguments: row.arguments_hex.map(bytes),
+                    output: bytes(row.output_hex).toString('utf8')};
         });
+        read.set(platform, {rows, errors});
     }
-    if (rows.length === 0)
-        throw new Error(`cases.tsv: no row for ${platform}`);
-    return rows;
+    return read.get(platform);
 }

@@ -235,12 +235,12 @@ table_case() {
     local label="$arch: $case_name"
     run "$label" on_test_clock "$case_clock" '' "${case_arguments[@]}"
     check_status "$label" 0 || return
-    if [[ $case_gives == messages:* || $case_gives == clean:* ]] &&
+    if ((case_clock_readings > 0)) &&
         ! grep -q '^read realtime' "$dir/clock.log" 2>/dev/null; then
         failed "$label: the clock was never read: did the program run?"
         return
     fi
-    judge_case "$label" "$dir/out" --crlf --slash-help
+    compare_with_core "$label" "$dir/out"
 }
 
 # A pause case of tests/pause_log.sh: two messages and the pause between
