@@ -40,8 +40,11 @@ full_pipe() { # argument...
     local name="full non-blocking pipe, jokemsg $*" status=0 calls most
     "$expected" --seed="$seed" "$@" >"$work/expected"
     most=$(($(wc -l <"$work/expected") + 20))
+    # LeakSanitizer cannot work under a tracer; the sanitizers' other checks
+    # still do.
     "$nonblocking" full-pipe 3 strace -f -qq -c -o "$work/counts" \
         -E "$preload=$exact_clock_library" -E "FAKETIME=@$start" -E JOKEMSG_CLOCK=virtual \
+        -E "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$jokemsg" "$@" >"$work/out" 2>"$work/err" || status=$?
     check "$name: status" 0 "$status"
     check "$name: standard error" "" "$(cat "$work/err")"
