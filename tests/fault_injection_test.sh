@@ -71,8 +71,8 @@ sleep_calls='^(clock_nanosleep(_time64)?|nanosleep)$'
 MOST_CALLS=250
 counted_trace='?write,?poll,?ppoll,?ppoll_time64,?clock_gettime,?clock_gettime64'
 counted_trace+=',?clock_nanosleep,?clock_nanosleep_time64,?nanosleep'
-# A hang detector only: the slowest run seen, an 11 s pause under qemu
-# beside the stage's other tests on two loaded processors, took 12.4 s.
+# A hang detector only: the slowest run seen took 11.2 s, an 11 s pause
+# under qemu, 8 runs at a time on two processors beside two busy loops.
 HANG_SECONDS=65
 
 # The calls a traced run made, one name a line, in order; the tracer's own

@@ -42,10 +42,13 @@ full_pipe() { # argument...
     most=$(($(wc -l <"$work/expected") + 20))
     # LeakSanitizer cannot work under a tracer; the sanitizers' other checks
     # still do.
-    "$nonblocking" full-pipe 3 strace -f -qq -c -o "$work/counts" \
+    # A hang detector only: the run takes the 3 s the reader waits, and
+    # 3.1 s on two processors beside two busy loops.
+    timeout -k 2 30 "$nonblocking" full-pipe 3 strace -f -qq -c -o "$work/counts" \
         -E "$preload=$exact_clock_library" -E "FAKETIME=@$start" -E JOKEMSG_CLOCK=virtual \
         -E "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$jokemsg" "$@" >"$work/out" 2>"$work/err" || status=$?
+    [ "$status" != 124 ] || failed "$name: the run hangs, killed after 30 s"
     check "$name: status" 0 "$status"
     check "$name: standard error" "" "$(cat "$work/err")"
     check "$name: every byte, in order" "$(od -An -c "$work/expected")" "$(od -An -c "$work/out")"
@@ -70,8 +73,13 @@ tmux -L "$socket" -f /dev/null new-session -d -s test -x 100 -y 40 \
 type_line "PS1='\$ '; cd $work; clear"
 name="non-blocking terminal stopped in a pause"
 type_line "$nonblocking set env $preload=$exact_clock_library FAKETIME='@$start' $jokemsg 2; echo status=\$?"
-# Hang detectors: a message shows within a second on a loaded machine.
-wait_until 10 shown "$first"
+# Hang detectors only: a message shows within 0.06 s, on two processors
+# beside two busy loops; one that has not in 10 s never will.
+shown_in_time() { # name text
+    wait_until 10 shown "$2" || [ "$(screen | grep -x 'status=[0-9]*')" != "" ] ||
+        failed "$1: the run hangs, nothing more on the screen in 10 s"
+}
+shown_in_time "$name" "$first"
 check "$name: first message shown" "$first" "$(seen "$first")"
 tmux -L "$socket" send-keys -t test C-s
 sleep 3
@@ -79,9 +87,9 @@ if shown "$second"; then
     skipped "$name" "the pause had ended before Ctrl-S stopped the terminal"
 else
     tmux -L "$socket" send-keys -t test C-q
-    wait_until 10 shown "$second"
+    shown_in_time "$name" "$second"
     check "$name: second message after Ctrl-Q" "$second" "$(seen "$second")"
-    wait_until 10 shown "status=0"
+    shown_in_time "$name" "status=0"
     check "$name: status" "status=0" "$(screen | grep -x 'status=[0-9]*')"
 fi
 summary "non-blocking output"
