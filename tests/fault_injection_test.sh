@@ -13,10 +13,11 @@
 # like any call; and, the vDSO hidden from the C library, refused by a
 # seccomp filter from the first reading on, or answering 0 there
 # (jokemsg_no_vdso, for static programs too). Last, the sleep and the poll
-# it falls back on are both refused, or both answer 0 at once. Each run
-# must either print what the core prints for a seed its start allows, no
-# earlier than its pause allows, with status 0, or stop with what it had
-# printed so far, one line "jokemsg: ..." on standard error and status 1;
+# it falls back on are both refused, or both answer 0 at once, or the
+# sleep is refused and the poll answers 1. Each run must either print what
+# the core prints for a seed its start allows, no earlier than its pause
+# allows, with status 0, or stop with what it had printed so far, one line
+# "jokemsg: ..." on standard error, its reason never "Success", and status 1;
 # a call failed in the C library's start-up, before the program's first
 # call, must only end the run at once with nothing on standard output, or
 # leave it unharmed. A busy wait is judged by the calls it makes, not by
@@ -201,6 +202,9 @@ judge() {
             outcome="stopped after $messages message(s), standard error failing too"
         elif [ "$(wc -l <"$dir/err")" != 1 ] || [[ $err != "jokemsg: "* ]]; then
             wrong "standard error is not one line \"jokemsg: ...\""
+        elif [[ $err == *": Success" ]]; then
+            # errno left from an earlier call: the failure said nothing.
+            wrong "the reason is \"Success\""
         fi
         [ "$messages" != 0 ] || [ "$slept" = 0 ] ||
             wrong "$slept sleeps before the first message, none expected"
@@ -300,6 +304,11 @@ for error in "${errors[@]}" retval=0; do
     start_case "no vDSO, the clock answering ${error#retval=}" stop no_vdso "clock (seccomp)" 1+ \
         "$error" counted_no_vdso "${error#retval=}"
 done
+# A refused sleep whose poll answers 1, a descriptor ready with none
+# given, which sets no errno either.
+start_case "$sleep_call EPERM and $poll_call@1+ retval=1" stop strace "$sleep_call+$poll_call" 1+ \
+    "EPERM, retval=1" traced -e "trace=$counted_trace" \
+    -e "$(injected "$sleep_call" EPERM 1+)" -e "inject=$poll_call:retval=1:when=1+"
 jobs_done
 
 # The outcomes, call by call and error by error.
