@@ -16,7 +16,9 @@ struct clock_reading {
 
 // One reading of the wall clock: both fields come from the same instant.
 // Never blocks. Seconds are 64 bits wide so that readings past 2038 stay
-// right. When the system refuses the reading, reports the reason on
+// right. When the system refuses the reading, or answers success without
+// having written a time (where the platform can tell: POSIX hands the call
+// a reading out of range, which it must overwrite), reports the reason on
 // standard error, as write_message does, and returns false; the caller
 // then stops, since no seed and no pause can be had without a clock.
 bool read_clock(clock_reading &now);
@@ -30,12 +32,18 @@ bool key_waiting();
 
 // Writes "\n", the text and "\n" as one formatted write with the
 // platform's line breaks, and flushes it so it is out before any pause.
-// On failure reports the reason on standard error and returns false.
+// A write that takes part of the text goes on with the rest; one that
+// takes none while answering success is a failure, never asked again and
+// again. An output that another program left non-blocking and that is
+// full is waited for, as a blocking one would be, without a busy wait.
+// On failure reports the reason on standard error (written the same way)
+// and returns false; a reason is never "Success".
 bool write_message(const char *text);
 
 // Writes the text as it stands, each "\n" as the platform's line break,
-// and flushes it. On failure reports the reason on standard error, as
-// write_message does, and returns false.
+// and flushes it. Short writes, writes of nothing and a full output are
+// taken as write_message takes them; on failure reports the reason on
+// standard error, as write_message does, and returns false.
 bool write_text(const char *text);
 
 // Whether the options DOS and Windows users type with a slash count: "/?"
@@ -44,12 +52,20 @@ bool write_text(const char *text);
 bool slash_options();
 
 // Gives the processor away until the whole-second clock may have reached
-// target_seconds. May return early (the caller polls the clock again), and
-// must not consume input or change what the break key does. A sleep the
-// system refuses must never become a busy wait: an interrupted one sleeps
-// again, any other failure falls back to a sleep through another call, and
-// when that fails too, the reason goes to standard error and it returns
-// false, for the caller to stop.
+// target_seconds. May return early (the caller reads the clock again, just
+// before each call), and must not consume input or change what the break
+// key does. A sleep the system refuses must never become a busy wait: an
+// interrupted one sleeps again, any other failure falls back to a sleep
+// through another call, and when that fails too, the reason goes to
+// standard error and it returns false, for the caller to stop. So must a
+// sleep that answers success without sleeping, where the platform can
+// tell: on POSIX an early wake-up is a return before the target having
+// slept less than was asked by the monotonic clock (one that slept what it
+// asked, as a relative sleep of a second at most does, is none); after
+// three early wake-ups in one pause the rest of the pause sleeps through
+// poll(), and a poll() that wakes early too stops the program. Whatever
+// the system answers, a pause costs at most a few milliseconds of
+// processor time.
 bool sleep_until(std::int64_t target_seconds);
 
 #endif

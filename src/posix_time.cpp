@@ -9,15 +9,51 @@
 
 #include "stdio_platform.h"
 
-constexpr long NANOSECONDS_PER_SECOND = 1000000000;
+constexpr std::int64_t NANOSECONDS_PER_SECOND = 1000000000;
 constexpr long NANOSECONDS_PER_MILLISECOND = 1000000;
+
+static std::int64_t nanoseconds_of(const timespec &time)
+{
+    return static_cast<std::int64_t>(time.tv_sec) * NANOSECONDS_PER_SECOND +
+           time.tv_nsec;
+}
+
+static bool read_written(clockid_t clock, timespec &now)
+{
+    // The nanoseconds start out of range: a call that answers success
+    // without writing the time leaves them so.
+    now.tv_sec = 0;
+    now.tv_nsec = -1;
+    if (clock_gettime(clock, &now) != 0) {
+        report_failure("cannot read the clock", errno);
+        return false;
+    }
+    if (now.tv_nsec >= 0 && now.tv_nsec < NANOSECONDS_PER_SECOND)
+        return true;
+    report_problem("cannot read the clock", "the system gave no time");
+    return false;
+}
+
+// The pause's latest reading, made just before each of its sleeps.
+static timespec latest{};
 
 bool read_realtime(timespec &now)
 {
-    if (clock_gettime(CLOCK_REALTIME, &now) == 0)
-        return true;
-    report_failure("cannot read the clock", errno);
-    return false;
+    if (!read_written(CLOCK_REALTIME, now))
+        return false;
+    latest = now;
+    return true;
+}
+
+// The clock that counts the time slept, whatever the realtime clock is set
+// to meanwhile.
+static bool read_monotonic(std::int64_t &nanoseconds)
+{
+    timespec now{};
+    if (!read_written(CLOCK_MONOTONIC, now))
+        return false;
+    nanoseconds = nanoseconds_of(now);
+    return true;
 }
 
 timespec time_left(const timespec &now, std::int64_t target_seconds)
@@ -35,7 +71,10 @@ timespec time_left(const timespec &now, std::int64_t target_seconds)
     return left;
 }
 
-bool poll_sleep(const timespec &time)
+// Sleeps the time given through poll() with no descriptors. Sleeps again
+// once when interrupted. On failure reports the reason on standard error
+// and returns false.
+static bool poll_sleep(const timespec &time)
 {
     // Rounded up, so that the sleep lands past the second boundary, not
     // just short of it. Input that is waiting would end a poll on stdin at
@@ -43,12 +82,62 @@ bool poll_sleep(const timespec &time)
     const int milliseconds = static_cast<int>(
         time.tv_sec * 1000 + (time.tv_nsec + NANOSECONDS_PER_MILLISECOND - 1) /
                                  NANOSECONDS_PER_MILLISECOND);
-    if (poll(nullptr, 0, milliseconds) == 0)
-        return true;
+    int answer = poll(nullptr, 0, milliseconds);
     // The program handles no signal, so an interruption is rare; a second
     // one in a row is taken for a system that refuses the call.
-    if (errno == EINTR && poll(nullptr, 0, milliseconds) == 0)
+    if (answer < 0 && errno == EINTR)
+        answer = poll(nullptr, 0, milliseconds);
+    if (answer == 0)
         return true;
-    report_failure("cannot sleep", errno);
+    if (answer < 0)
+        report_failure("cannot sleep", errno);
+    else
+        report_problem("cannot sleep",
+                       "poll reported a descriptor ready, with none given");
     return false;
+}
+
+bool watched_sleep(std::int64_t target_seconds, own_sleep sleep)
+{
+    // Counted per pause; each pause has a target of its own, later than
+    // the last one's. A sleep that came back short is only an early
+    // wake-up once the pause goes on: short of the target, the clock had
+    // not been set to it meanwhile.
+    static std::int64_t pause_target = 0;
+    static int early_wake_ups = 0;
+    static bool came_back_short = false;
+    if (target_seconds != pause_target) {
+        pause_target = target_seconds;
+        early_wake_ups = 0;
+        came_back_short = false;
+    }
+    if (came_back_short && ++early_wake_ups > MOST_EARLY_WAKE_UPS) {
+        report_problem("cannot sleep", "the system's sleeps return at once");
+        return false;
+    }
+    came_back_short = false;
+    std::int64_t before = 0;
+    if (!read_monotonic(before))
+        return false;
+    std::int64_t asked = 0;
+    bool polled = early_wake_ups >= MOST_EARLY_WAKE_UPS;
+    if (!polled && sleep(latest, target_seconds, asked) != 0) {
+        // Refused (a sandbox's filter, an emulator that lacks the call):
+        // the time left through another call. Asking again would fail at
+        // once, over and over.
+        polled = true;
+        if (!read_monotonic(before) || !read_realtime(latest))
+            return false;
+    }
+    if (polled) {
+        const timespec left = time_left(latest, target_seconds);
+        asked = nanoseconds_of(left);
+        if (!poll_sleep(left))
+            return false;
+    }
+    std::int64_t after = 0;
+    if (!read_monotonic(after))
+        return false;
+    came_back_short = after - before < asked;
+    return true;
 }

@@ -8,4 +8,9 @@
 // as one line on standard error, which is all a failure ever says.
 void report_failure(const char *what, int error);
 
+// The same line with a reason of its own, for a failure the system
+// reports with no error number (a call that answers success having done
+// nothing).
+void report_problem(const char *what, const char *reason);
+
 #endif

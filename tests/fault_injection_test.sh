@@ -6,21 +6,25 @@
 # two messages makes (strace), then runs it again with each of them
 # failed, with each error a sandbox or a sick machine gives (EPERM, ENOSYS,
 # EINTR, EIO, EAGAIN, ENOMEM), at its first use, at a later one and, for
-# the calls the program makes itself, at every use. The clock, which the
-# vDSO serves without a system call, is failed twice over: read through
+# the calls the program makes itself, at every use; those also answer 0,
+# success, having done nothing (retval=0). The clock, which the vDSO
+# serves without a system call, is failed twice over: read through
 # syscall() by a preloaded library (a dynamic program), failed by strace
 # like any call; and, the vDSO hidden from the C library, refused by a
-# seccomp filter from the first reading on (jokemsg_no_vdso, for static
-# programs too). Last, the sleep and the poll it falls back on are both
-# refused. Each run must either print what the core prints for a seed its
-# start allows, with status 0, or stop with what it had printed so far, one
-# line "jokemsg: ..." on standard error and status 1; a call failed in the
-# C library's start-up, before the program's first call, must only end the
-# run at once with nothing on standard output, or leave it unharmed. Every
-# run ends within its pause and a second (a stop before any message within
-# a second), and takes under 50 ms of processor time beyond what a run of
-# "jokemsg 0" takes to start and end (under an emulator, 5 ms more for
-# each second the run lasts): a pause that spins burns seconds.
+# seccomp filter from the first reading on, or answering 0 there
+# (jokemsg_no_vdso, for static programs too). Last, the sleep and the poll
+# it falls back on are both refused, or both answer 0 at once, or the
+# sleep is refused and the poll answers 1. Each run must either print what
+# the core prints for a seed its start allows, no earlier than its pause
+# allows, with status 0, or stop with what it had printed so far, one line
+# "jokemsg: ..." on standard error, its reason never "Success", and status 1;
+# a call failed in the C library's start-up, before the program's first
+# call, must only end the run at once with nothing on standard output, or
+# leave it unharmed. A busy wait is judged by the calls it makes, not by
+# the processor time it takes: the clock, sleep, poll and write calls of a
+# run, counted in strace's trace or by jokemsg_no_vdso, are a few dozen
+# for a pause that sleeps and thousands for one that spins; a stop before
+# any message sleeps not at all.
 # The pauses are the real clock's, 2 to 11 s; a clock the test controls
 # would replace the very calls under test. The runs go side by side,
 # JOKEMSG_FAULT_JOBS at a time (default 32), so that the test takes about
@@ -57,9 +61,20 @@ errors=(EPERM ENOSYS EINTR EIO EAGAIN ENOMEM)
 # The calls of the program's own platform code; the first of them ends the
 # C library's start-up, and every call from there on is the program's.
 own_calls='^(write|poll|ppoll|clock_gettime(64)?|clock_nanosleep(_time64)?|nanosleep)$'
-# A run that stops does so at once, at the latest at the end of the pause
-# it is in, 11 s at most.
-LONGEST_PAUSE=11
+# The calls counted, and of them the sleeps: the sleep calls and a poll
+# with no descriptor, a timer (jokemsg_no_vdso's counts, which have no
+# arguments, take every poll for one). A run of two
+# messages makes under a hundred (a pause of 11 s sleeping a second at a
+# time through a refused sleep's poll, the clock read through system
+# calls); a busy wait makes thousands in a second, even under strace.
+counted_calls='^(write|p?poll|ppoll_time64|clock_gettime(64)?|clock_nanosleep(_time64)?|nanosleep)$'
+sleep_calls='^(clock_nanosleep(_time64)?|nanosleep)$'
+MOST_CALLS=250
+counted_trace='?write,?poll,?ppoll,?ppoll_time64,?clock_gettime,?clock_gettime64'
+counted_trace+=',?clock_nanosleep,?clock_nanosleep_time64,?nanosleep'
+# A hang detector only: the slowest run seen took 11.2 s, an 11 s pause
+# under qemu, 8 runs at a time on two processors beside two busy loops.
+HANG_SECONDS=65
 
 # The calls a traced run made, one name a line, in order; the tracer's own
 # start of the program (execve) left out.
@@ -85,11 +100,11 @@ points() { # names-file [only-these-calls]
 }
 
 # run COMMAND...: runs a command into the case's folder, $dir, recording
-# its output, status, start and end (epoch seconds) and processor time.
+# its output, status, start and end (epoch seconds).
 run() {
-    local TIMEFORMAT='%U %S' status=0
+    local status=0
     echo "$EPOCHREALTIME" >"$dir/before"
-    { time timeout -k 2 30 "$@" >"$dir/out" 2>"$dir/err" </dev/null; } 2>"$dir/cpu" || status=$?
+    timeout -k 2 "$HANG_SECONDS" "$@" >"$dir/out" 2>"$dir/err" </dev/null || status=$?
     echo "$EPOCHREALTIME" >"$dir/end"
     echo "$status" >"$dir/status"
 }
@@ -98,20 +113,33 @@ traced() { # strace-option...
     run strace "${follow[@]}" -qq -o "$dir/trace" "$@" "${command[@]}" 2
 }
 
-# Processor time in milliseconds beyond the start-up of the same kind.
-cpu_beyond() { # how
-    local user system start_user start_system start=$work/start-$1.cpu
-    [ ! -f "$dir/start.cpu" ] || start=$dir/start.cpu
-    read -r user system <"$dir/cpu"
-    read -r start_user start_system <"$start"
-    awk -v u="$user" -v s="$system" -v u0="$start_user" -v s0="$start_system" \
-        'BEGIN { printf "%d", (u + s - u0 - s0) * 1000 }'
+# jokemsg_no_vdso's run, its calls counted.
+counted_no_vdso() { # answer
+    run "$no_vdso" --count "$dir/counts" "$1" "${command[@]}" 2
+}
+
+# The counted calls a run made, and of them the sleeps: from
+# jokemsg_no_vdso's counts, or from the trace.
+calls_made() {
+    if [ -f "$dir/counts" ]; then
+        awk -v counted="$counted_calls" -v sleeps="$sleep_calls" '
+            $1 ~ counted { all += $2 } $1 ~ sleeps || $1 ~ /poll/ { slept += $2 }
+            END { print all + 0, slept + 0 }' "$dir/counts"
+    elif [ -f "$dir/trace" ]; then
+        awk -v counted="$counted_calls" -v sleeps="$sleep_calls" '
+            { sub(/^[0-9]+ +/, ""); name = $0; sub(/\(.*/, "", name) }
+            name ~ counted { all++ }
+            name ~ sleeps || /^p?poll(_time64)?\(NULL, 0,/ { slept++ }
+            END { print all + 0, slept + 0 }' "$dir/trace"
+    else
+        echo "none none"
+    fi
 }
 
 # Whether the output is the core's, messages long, for a seed the clock
 # can have given between the start and the end, and (when the run went to
-# its end) whether it ended after its pause's second and within its pause
-# and a second of the start. Prints what it found.
+# its end) whether it ended no earlier than its pause's second allows: a
+# pause skipped ends before. Prints what it found.
 from_a_seed() { # messages ended
     "$predict" "$dir/out" "$1" >"$dir/seeds" || return 1
     awk -v before="$(cat "$dir/before")" -v end="$(cat "$dir/end")" -v ended="$2" '
@@ -119,7 +147,7 @@ from_a_seed() { # messages ended
         {
             at = low + (($1 - low % 60000) % 60000 + 60000) % 60000
             if (at > high) next
-            if (ended == "yes" && (end < int(at / 1000) + $2 || end > before + $2 + 1)) next
+            if (ended == "yes" && end < int(at / 1000) + $2) next
             printf "seed %d", $1; if (ended == "yes") printf ", pause %d s", $2
             found = 1; exit
         }
@@ -132,11 +160,11 @@ wrong() { why+="${why:+; }$*"; }
 # judge NAME KIND HOW CALL WHEN ERROR: one check for the run, its outcome
 # in its name. KIND is start-up, own, or stop for a run that must stop.
 judge() {
-    local name=$1 kind=$2 how=$3 call=$4 when=$5 error=$6
-    local status elapsed cpu messages lines why=''
+    local name=$1 kind=$2 call=$4 when=$5 error=$6
+    local status elapsed calls slept messages lines why=''
     status=$(cat "$dir/status")
     elapsed=$(awk -v b="$(cat "$dir/before")" -v e="$(cat "$dir/end")" 'BEGIN { printf "%.2f", e - b }')
-    cpu=$(cpu_beyond "$how")
+    read -r calls slept <<<"$(calls_made)"
     lines=$(wc -l <"$dir/out")
     messages=$((lines / 2))
     local injected=yes
@@ -155,6 +183,11 @@ judge() {
         fi
     fi
     local outcome seed
+    if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+        failed "$name: the run hangs, killed after $elapsed s"
+        echo "$call|$when|$error|hangs" >>"$work/outcomes"
+        return
+    fi
     if [ "$status" = 0 ] && [ ! -s "$dir/err" ] && seed=$(from_a_seed 2 yes); then
         outcome="completed ($seed)"
     elif [ "$status" = 1 ] && [ "$messages" -lt 2 ] && { [ "$messages" = 0 ] && [ ! -s "$dir/out" ] ||
@@ -162,8 +195,6 @@ judge() {
         local err
         err=$(cat "$dir/err")
         outcome="stopped after $messages message(s): $err"
-        local limit=1
-        [ "$messages" = 0 ] || limit=$((LONGEST_PAUSE + 1))
         if [ -z "$err" ]; then
             # Standard error can only be silent when its write failed too.
             [[ $(cat "$dir/trace" 2>/dev/null) == *"write(2, "*"(INJECTED)"* ]] ||
@@ -171,31 +202,32 @@ judge() {
             outcome="stopped after $messages message(s), standard error failing too"
         elif [ "$(wc -l <"$dir/err")" != 1 ] || [[ $err != "jokemsg: "* ]]; then
             wrong "standard error is not one line \"jokemsg: ...\""
+        elif [[ $err == *": Success" ]]; then
+            # errno left from an earlier call: the failure said nothing.
+            wrong "the reason is \"Success\""
         fi
-        awk -v e="$elapsed" -v l="$limit" 'BEGIN { exit !(e <= l) }' ||
-            wrong "stopped after $elapsed s, more than $limit s"
+        [ "$messages" != 0 ] || [ "$slept" = 0 ] ||
+            wrong "$slept sleeps before the first message, none expected"
     elif [ "$kind" = start-up ] && [ "$status" != 0 ] && [ ! -s "$dir/out" ]; then
         outcome="ended at start, status $status"
-        awk -v e="$elapsed" 'BEGIN { exit !(e <= 1) }' || wrong "ended after $elapsed s"
+        [ "$slept" = 0 ] || wrong "$slept sleeps, none expected"
     else
         outcome="status $status, $messages message(s), stderr: $(head -c 200 "$dir/err")"
         wrong "neither the core's output for a seed of its start, on time, nor a stop"
     fi
     [ "$kind" != stop ] || [ "$status" != 0 ] || wrong "a run whose calls all fail cannot complete"
     [ "$injected" = yes ] || wrong "the call was not failed"
-    # Under an emulator, its own timers and its translation of the code a
-    # fault takes (never run by the start-up's "jokemsg 0") cost some
-    # milliseconds a second too: 5 are allowed, where a busy wait burns
-    # hundreds.
-    local most=50
-    [ -z "${JOKEMSG_EMULATOR:-}" ] || most=$(awk -v e="$elapsed" 'BEGIN { printf "%d", 50 + 5 * e }')
-    [ "$cpu" -lt "$most" ] || wrong "$cpu ms of processor time beyond start-up, $most allowed: a busy wait"
+    if [ "$calls" = none ]; then
+        wrong "no count of its calls"
+    elif [ "$calls" -gt "$MOST_CALLS" ]; then
+        wrong "$calls clock, sleep, poll and write calls, at most $MOST_CALLS expected: a busy wait"
+    fi
     echo "$call|$when|$error|${outcome% (seed*}" >>"$work/outcomes"
-    echo "$cpu $elapsed" >>"$work/figures"
+    echo "$calls $elapsed" >>"$work/figures"
     if [ -z "$why" ]; then
-        passed "$name: $outcome, $elapsed s, $cpu ms"
+        passed "$name: $outcome, $calls calls, $elapsed s"
     else
-        failed "$name: $outcome, $elapsed s, $cpu ms"
+        failed "$name: $outcome, $calls calls, $elapsed s"
         echo "#   expected: a run that completes or stops soundly"
         echo "#   actual:   $why"
     fi
@@ -205,14 +237,6 @@ judge() {
 a_case() { # name kind how call when error command...
     dir=$work/cases/${1// /_}
     mkdir -p "$dir"
-    # An emulator's start-up translates the program, and takes a tenth of
-    # a second or so, more when the runs beside it compete for the caches:
-    # each run's own is measured just before it, beside the same runs.
-    if [ -n "${JOKEMSG_EMULATOR:-}" ]; then
-        local start=(strace -qq -o /dev/null "${command[@]}") TIMEFORMAT='%U %S'
-        [ "$3" != no_vdso ] || start=("$no_vdso" EPERM "${command[@]}")
-        { time "${start[@]}" 0 >/dev/null 2>&1 </dev/null; } 2>"$dir/start.cpu"
-    fi
     "${@:7}"
     judge "${@:1:6}"
 }
@@ -221,18 +245,6 @@ start_case() { # name kind how call when error command...
     selected "$1" || return 0
     while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n; done
     in_job "$1" a_case "$@"
-}
-
-# What starting and ending alone costs, each way a run is made.
-start_cost() { # kind command...
-    local kind=$1 TIMEFORMAT='%U %S'
-    shift
-    for _ in 1 2 3; do
-        { time "$@" 0 >/dev/null 2>&1 </dev/null; } 2>>"$work/start-$kind.all"
-    done
-    # The median of the three, by total.
-    awk '{ print $1 + $2, $0 }' "$work/start-$kind.all" | sort -n | sed -n 2p |
-        cut -d' ' -f2- >"$work/start-$kind.cpu"
 }
 
 # The listings: plain, and with the clock read through syscall().
@@ -257,32 +269,46 @@ if [ -n "$clock_syscall" ]; then
 fi
 echo "# calls: $(sort -u "$work/listing/plain" | tr '\n' ' ')"
 
-start_cost strace strace "${follow[@]}" -qq -o /dev/null "${command[@]}"
-[ -z "$clock_syscall" ] || start_cost syscall strace -f -qq -o /dev/null "${preload[@]}" "$program"
-start_cost no_vdso "$no_vdso" EPERM "${command[@]}"
+# How strace gives a call an answer: an error, or retval=0, success with
+# nothing done.
+injected() { # call answer when
+    case $2 in
+    retval=0) echo "inject=$1:retval=0:when=$3" ;;
+    *) echo "inject=$1:error=$2:when=$3" ;;
+    esac
+}
 
+# The program's own calls also answer 0; a start-up call that does so is
+# the C library's concern, not the program's.
 while read -r call when kind; do
-    for error in "${errors[@]}"; do
+    answers=("${errors[@]}")
+    [ "$kind" != own ] || answers+=(retval=0)
+    for error in "${answers[@]}"; do
         start_case "$call@$when $error" "$kind" strace "$call" "$when" "$error" \
-            traced -e "trace=$call" -e "inject=$call:error=$error:when=$when"
+            traced -e "trace=$call,$counted_trace" -e "$(injected "$call" "$error" "$when")"
     done
 done <"$work/points"
 if [ -n "$clock_syscall" ]; then
     while read -r call when kind; do
-        for error in "${errors[@]}"; do
+        for error in "${errors[@]}" retval=0; do
             start_case "syscall() $call@$when $error" own syscall "$call" "$when" "$error" \
                 traced "${preload[@]}" \
-                -e "trace=$call" -e "inject=$call:error=$error:when=$when"
+                -e "trace=$call,$counted_trace" -e "$(injected "$call" "$error" "$when")"
         done
     done <"$work/clock-points"
 fi
-for error in "${errors[@]}"; do
+for error in "${errors[@]}" retval=0; do
     start_case "$sleep_call and $poll_call@1+ $error" stop strace "$sleep_call+$poll_call" 1+ \
-        "$error" traced -e "trace=$sleep_call,$poll_call,write" \
-        -e "inject=$sleep_call:error=$error:when=1+" -e "inject=$poll_call:error=$error:when=1+"
-    start_case "no vDSO, the clock refused, $error" stop no_vdso "clock (seccomp)" 1+ "$error" \
-        run "$no_vdso" "$error" "${command[@]}" 2
+        "$error" traced -e "trace=$counted_trace" \
+        -e "$(injected "$sleep_call" "$error" 1+)" -e "$(injected "$poll_call" "$error" 1+)"
+    start_case "no vDSO, the clock answering ${error#retval=}" stop no_vdso "clock (seccomp)" 1+ \
+        "$error" counted_no_vdso "${error#retval=}"
 done
+# A refused sleep whose poll answers 1, a descriptor ready with none
+# given, which sets no errno either.
+start_case "$sleep_call EPERM and $poll_call@1+ retval=1" stop strace "$sleep_call+$poll_call" 1+ \
+    "EPERM, retval=1" traced -e "trace=$counted_trace" \
+    -e "$(injected "$sleep_call" EPERM 1+)" -e "inject=$poll_call:retval=1:when=1+"
 jobs_done
 
 # The outcomes, call by call and error by error.
@@ -290,7 +316,7 @@ echo "# outcomes: call|when|error|outcome"
 sort -t'|' -k1,1 -k2,2 -k3,3 "$work/outcomes" | sed 's/^/#   /'
 median_and_most() { sort -n | awk '{ v[NR] = $1 } END { print "median " v[int((NR + 1) / 2)] ", most " v[NR] }'; }
 if [ -s "$work/figures" ]; then
-    echo "# processor time beyond start-up, ms: $(cut -d' ' -f1 "$work/figures" | median_and_most)"
+    echo "# clock, sleep, poll and write calls of a run: $(cut -d' ' -f1 "$work/figures" | median_and_most)"
     echo "# a run's wall time, s: $(cut -d' ' -f2 "$work/figures" | median_and_most)"
 fi
 echo "# the test took $(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.0f", e - s }') s"

@@ -2,10 +2,15 @@
 // SPDX-License-Identifier: MIT
 
 // Runs a program whose clock the system refuses, as a sandbox's filter
-// refuses it where the vDSO cannot serve the clock:
-//   jokemsg_no_vdso ERROR PROGRAM [ARGUMENT...]
-// ERROR is EPERM, ENOSYS, EINTR, EIO, EAGAIN or ENOMEM. Every clock call
-// then fails with it, through a seccomp filter. Neither a filter nor a
+// refuses it where the vDSO cannot serve the clock, or answers with
+// success and no time:
+//   jokemsg_no_vdso [--count FILE] ANSWER PROGRAM [ARGUMENT...]
+// ANSWER is EPERM, ENOSYS, EINTR, EIO, EAGAIN or ENOMEM, and every clock
+// call then fails with it, through a seccomp filter; or 0, and every clock
+// call then answers 0 without writing the time. With --count, the
+// program's system calls from its exec on are counted, each name's total
+// written to FILE as "NAME COUNT" lines when it ends: strace cannot follow
+// a program that this launcher already traces. Neither a filter nor a
 // tracer sees a clock read that the vDSO serves, so the vDSO is hidden
 // from the C library: stopped right after its exec, the program's
 // auxiliary vector has its AT_SYSINFO_EHDR entry turned into AT_IGNORE,
@@ -16,7 +21,9 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include <elf.h>
@@ -35,8 +42,11 @@ namespace {
     _exit(125);
 }
 
+// The error of the answer's name, 0 for an answer of 0, -1 for no answer.
 int error_named(const char *name)
 {
+    if (std::strcmp(name, "0") == 0)
+        return 0;
     const struct {
         const char *name;
         int error;
@@ -45,7 +55,7 @@ int error_named(const char *name)
     for (const auto &e : errors)
         if (std::strcmp(e.name, name) == 0)
             return e.error;
-    return 0;
+    return -1;
 }
 
 // Every call that reads the clock, in the native processor's numbering
@@ -154,14 +164,65 @@ void hide_vdso(pid_t pid, unsigned width)
     refuse("no AT_SYSINFO_EHDR in the auxiliary vector");
 }
 
+// Follows the program from one system call to the next until it ends,
+// counting each call once, at its entry, by the name its processor's
+// numbering gives it (a 32-bit program's are the 32-bit ones). Signals
+// reach it as they would untraced.
+int count_calls(pid_t pid, const char *file)
+{
+    if (ptrace(PTRACE_SETOPTIONS, pid, nullptr,
+               PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0)
+        refuse("PTRACE_SETOPTIONS");
+    std::map<std::string, long> counts;
+    int status = 0;
+    int signal = 0;
+    for (;;) {
+        if (ptrace(PTRACE_SYSCALL, pid, nullptr, signal) != 0)
+            refuse("PTRACE_SYSCALL");
+        signal = 0;
+        if (waitpid(pid, &status, 0) != pid)
+            refuse("waiting for the program");
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            break;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            signal = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid,
+                   reinterpret_cast<void *>(sizeof info), &info) <= 0)
+            refuse("PTRACE_GET_SYSCALL_INFO");
+        if (info.op != PTRACE_SYSCALL_INFO_ENTRY)
+            continue;
+        char *name = seccomp_syscall_resolve_num_arch(
+            info.arch, static_cast<int>(info.entry.nr));
+        ++counts[name != nullptr ? name : std::to_string(info.entry.nr)];
+        std::free(name);
+    }
+    std::FILE *out = std::fopen(file, "w");
+    if (out == nullptr)
+        refuse(file);
+    for (const auto &count : counts)
+        std::fprintf(out, "%s %ld\n", count.first.c_str(), count.second);
+    if (std::fclose(out) != 0)
+        refuse(file);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    const int error = argc > 2 ? error_named(argv[1]) : 0;
-    if (error == 0) {
-        std::fprintf(stderr, "usage: jokemsg_no_vdso "
-                             "EPERM|ENOSYS|EINTR|EIO|EAGAIN|ENOMEM "
+    const char *count_file = nullptr;
+    if (argc > 2 && std::strcmp(argv[1], "--count") == 0) {
+        count_file = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
+    const int error = argc > 2 ? error_named(argv[1]) : -1;
+    if (error < 0) {
+        std::fprintf(stderr, "usage: jokemsg_no_vdso [--count FILE] "
+                             "EPERM|ENOSYS|EINTR|EIO|EAGAIN|ENOMEM|0 "
                              "PROGRAM [ARGUMENT...]\n");
         return 2;
     }
@@ -181,10 +242,14 @@ int main(int argc, char **argv)
     if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status))
         refuse("waiting for the exec");
     hide_vdso(pid, width);
-    if (ptrace(PTRACE_DETACH, pid, nullptr, nullptr) != 0)
-        refuse("PTRACE_DETACH");
-    if (waitpid(pid, &status, 0) != pid)
-        refuse("waiting for the program");
+    if (count_file != nullptr) {
+        status = count_calls(pid, count_file);
+    } else {
+        if (ptrace(PTRACE_DETACH, pid, nullptr, nullptr) != 0)
+            refuse("PTRACE_DETACH");
+        if (waitpid(pid, &status, 0) != pid)
+            refuse("waiting for the program");
+    }
     if (WIFSIGNALED(status)) {
         std::signal(WTERMSIG(status), SIG_DFL);
         std::raise(WTERMSIG(status));

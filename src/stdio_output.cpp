@@ -1,0 +1,43 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
+// The output of messages through C stdio (Windows, whose C library makes
+// each line break CR LF in text mode).
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform.h"
+#include "stdio_platform.h"
+
+void report_problem(const char *what, const char *reason)
+{
+    // Nothing is left to tell if standard error fails too.
+    (void)std::fprintf(stderr, "jokemsg: %s: %s\n", what, reason);
+}
+
+void report_failure(const char *what, int error)
+{
+    report_problem(what, std::strerror(error));
+}
+
+// Some C libraries write at a line break inside printf and report the
+// failure only in the stream's error flag, so that is checked too.
+static bool written_out(bool written)
+{
+    if (written && std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
+        return true;
+    report_failure("write error", errno);
+    return false;
+}
+
+bool write_message(const char *text)
+{
+    return written_out(std::printf("\n%s\n", text) >= 0);
+}
+
+bool write_text(const char *text)
+{
+    return written_out(std::fputs(text, stdout) >= 0);
+}
