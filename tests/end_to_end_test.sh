@@ -106,8 +106,9 @@ stdin_case() { # kind
 }
 
 # A run of two on the virtual clock, its standard input left as it is.
-# The limit of 60 s only stops a run that hangs: the slowest of these
-# runs on two loaded processors took HANG_FIGURE_VIRTUAL.
+# The limit of 60 s only stops a run that hangs: on two processors beside
+# four busy loops, the slowest of twenty such runs took 0.08 s natively,
+# and a start under qemu-riscv64 0.12 s, some 500 times less.
 stdin_run() { # dir
     on_test_clock "2026-12-21 12:34:12.345" virtual "$1/clock.log" \
         timeout 60 "${jokemsg[@]}" 2 >"$1/out" 2>"$1/err"

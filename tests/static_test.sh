@@ -59,7 +59,9 @@ file_calls='^(open|openat|openat2|creat|stat|stat64|lstat|lstat64|newfstatat|fst
 # run NAME HOW ARGUMENT...: runs the program into NAME's files, HOW being
 # plain, traced, counted (traced by qemu-user, natively) or chroot; a run
 # of two records the real clock before it, at its first message and at its
-# end. The limit of 60 s only stops a run that hangs: HANG_FIGURE_STATIC.
+# end. The limit of 60 s only stops a run that hangs: the longest pause, of
+# 11 s, and a start under qemu-user's -strace took 11.2 s on two processors
+# beside four busy loops, and 60 s is over five times that.
 run() {
     local name=$1 how=$2 command
     shift 2

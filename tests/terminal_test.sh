@@ -52,7 +52,10 @@ tmux -L "$socket" -f /dev/null new-session -d -s test -x 100 -y 40 \
     "env -i PATH=$PATH TERM=screen HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} bash --norc --noprofile"
 type_line "PS1='\$ '; cd $work; clear"
 
-# The waits below only stop a run that hangs: HANG_FIGURE_TERMINAL
+# The waits below only stop a run that hangs, and say so. On two
+# processors beside four busy loops, a message or file came within a
+# second of being due, and the pause's 11 s took 11.4 s: each wait is five
+# times that or more.
 
 # Typed during the pause: a command for the shell. It must not be taken by
 # jokemsg, and must run once jokemsg is done. The pause, polling the
