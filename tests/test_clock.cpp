@@ -145,12 +145,12 @@ void read_script()
     if (state.step != 0 && (state.is_virtual || state.set_count > 0))
         test_clock_refuse("a stepping clock is neither virtual nor set");
     if (state.lag != 0 && !state.is_virtual)
-        test_clock_refuse("JOKEMSG_CLOCK: a lag on a clock that is not virtual");
+        test_clock_refuse(
+            "JOKEMSG_CLOCK: a lag on a clock that is not virtual");
     const char *log = std::getenv("JOKEMSG_CLOCK_LOG");
     if (log != nullptr && (state.log = std::fopen(log, "wb")) == nullptr)
         test_clock_refuse("JOKEMSG_CLOCK_LOG cannot be written");
 }
-
 
 // One line of the log: a word and two numbers, then, when THEN is given,
 // it (a space, or a word between spaces) and a third number.
