@@ -89,7 +89,8 @@ run() {
 # What qemu-user's trace of a run of two says of its pause, given the
 # seeds (and pauses) that print its output: nothing when the seed is the
 # clock's first reading, the pause sleeps to the second of its own first
-# reading and that many seconds, ends at the first reading at or past it,
+# reading and that many seconds (a relative sleep not past it, counted from
+# the reading before it), ends at the first reading at or past it,
 # and reads the clock and sleeps a few dozen times at most; else what is
 # wrong, one line each. On its last line, what it found.
 trace_problems() { # trace seeds
@@ -99,20 +100,28 @@ trace_problems() { # trace seeds
         / clock_gettime[0-9]*\(/ || / (clock_)?nanosleep[a-z0-9_]*\(/ { calls++ }
         / clock_gettime[0-9]*\(CLOCK_REALTIME,.*tv_sec = / {
             second = after("tv_sec = ")
-            if (++n == 1) seed = (second % 60) * 1000 + int(after("tv_nsec = ") / 1000000)
+            if (++n == 1) base = second
+            # Seconds since the whole second of the first reading.
+            at = second - base + after("tv_nsec = ") / 1e9
+            if (n == 1) seed = (second % 60) * 1000 + int(after("tv_nsec = ") / 1000000)
             if (n == 2 && seed in pause) target = second + pause[seed]
             if (n > 2 && target != "" && second >= target) past++
             last = second
         }
         # The first time in the call is its target; 32-bit qemu also shows
         # a second one, for the time left, even though none is written.
-        / clock_nanosleep[a-z0-9_]*\(/ && n >= 2 {
+        # A relative sleep, from the last reading, must not go past it.
+        / (clock_)?nanosleep[a-z0-9_]*\(/ && n >= 2 {
             aim = $0; sub(/^[^{]*\{tv_sec ?= ?/, "", aim)
             absolute = $0 ~ /\(CLOCK_REALTIME,1,/
             if (absolute && target != "" && aim + 0 != target)
                 print "slept until second " aim + 0 ", not " target
             if (absolute && aim !~ /^[0-9]+, ?tv_nsec ?= ?0}/)
                 print "slept until a fraction of a second: " aim
+            fraction = aim; sub(/^[^=]*= ?/, "", fraction)
+            if (!absolute && target != "" && at + aim + fraction / 1e9 > target - base + 0.001)
+                printf "slept %s s from %.3f s past second %d, past its target %d\n",
+                    aim + fraction / 1e9, at - int(at), base + int(at), target
         }
         END {
             if (n < 3) {
