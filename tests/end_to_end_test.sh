@@ -97,7 +97,7 @@ stdin_case() { # kind
     core_file "$dir/expected" 12345 2
     check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
     check "$name: stderr" "" "$(cat "$dir/err")"
-    check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 6)"
+    check "$name: pause" "" "$(pause_problems "${sleep_kind:?no JOKEMSG_SLEEP given}" "$dir/clock.log" 6)"
     check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 6)"
     case $1 in
     pipe) check "$name: input left unread" "typed" "$(cat "$dir/left")" ;;
@@ -138,7 +138,7 @@ across_2038() {
     check "$name: the second message at the first reading of 2^31 s" \
         "at 2147483648000000000 ns, the first at or past it" \
         "at ${pause_end:-no reading} ns, $([ "$pause_first" = yes ] || echo "not ")the first at or past it"
-    check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 2)"
+    check "$name: pause" "" "$(pause_problems "${sleep_kind:?no JOKEMSG_SLEEP given}" "$dir/clock.log" 2)"
     check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 2)"
 }
 
