@@ -61,6 +61,7 @@ pause_in_log() { # log seconds
     pause_target='' pause_first=no pause_end='' pause_late='' pause_by_set=no
     pause_sleeps=0 pause_aims='' pause_slept_to='' pause_reaches=''
     pause_length='' pause_garbled=''
+    [ -f "$1" ] || return 0
     # Where the clock, running on, first reads the target before PASSED.
     reach() { # passed
         if [ -z "$reached" ] && [ $((at_value + $1 - at_passed)) -ge "$target" ]; then
@@ -158,6 +159,10 @@ pause_problems() { # kind log seconds
 # thousands of times. Nothing when it slept.
 busy_wait_problems() { # log seconds
     local calls most=$((5 * $2 + 10))
+    if [ ! -f "$1" ]; then
+        echo "no log of the clock"
+        return
+    fi
     calls=$(clock_calls "$1")
     [ "$calls" -le "$most" ] ||
         echo "$calls clock readings and sleeps in a pause of $2 s (at most $most): a busy wait"
