@@ -69,9 +69,12 @@ table_cases() {
 }
 
 # The kind of sleep the pause takes, for pause_problems: the build's
-# choice; Node's script sleeps a second at most at a time.
+# choice, or the one its runner gives (Node's).
 sleep_kind=${JOKEMSG_SLEEP:-}
-[ "$platform" != node ] || sleep_kind=${sleep_kind:-relative}
+if [ -z "$sleep_kind" ]; then
+    echo "the kind of sleep is not given (JOKEMSG_SLEEP)"
+    exit 1
+fi
 
 # Whatever standard input is, the pause neither reads it nor spins on it:
 # what was waiting is still there afterwards, and the clock's log shows a
@@ -97,7 +100,7 @@ stdin_case() { # kind
     core_file "$dir/expected" 12345 2
     check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
     check "$name: stderr" "" "$(cat "$dir/err")"
-    check "$name: pause" "" "$(pause_problems "${sleep_kind:?no JOKEMSG_SLEEP given}" "$dir/clock.log" 6)"
+    check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 6)"
     check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 6)"
     case $1 in
     pipe) check "$name: input left unread" "typed" "$(cat "$dir/left")" ;;
@@ -138,7 +141,7 @@ across_2038() {
     check "$name: the second message at the first reading of 2^31 s" \
         "at 2147483648000000000 ns, the first at or past it" \
         "at ${pause_end:-no reading} ns, $([ "$pause_first" = yes ] || echo "not ")the first at or past it"
-    check "$name: pause" "" "$(pause_problems "${sleep_kind:?no JOKEMSG_SLEEP given}" "$dir/clock.log" 2)"
+    check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 2)"
     check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 2)"
 }
 
@@ -197,7 +200,7 @@ test_clock_cases() {
         check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
         check "$name: stderr" "" "$(cat "$dir/err")"
         check "$name: pause" "" \
-            "$(pause_problems "${sleep_kind:?no JOKEMSG_SLEEP given}" "$dir/clock.log" "$seconds")"
+            "$(pause_problems "$sleep_kind" "$dir/clock.log" "$seconds")"
     done <<<"$clock_cases"
 }
 
