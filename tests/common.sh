@@ -6,6 +6,8 @@
 # name as git's tests do: "ok 3 - name", or "not ok 3 - name" followed by
 # what was expected and what came instead.
 #   check NAME EXPECTED ACTUAL   passes when the two are equal
+#   check_status NAME EXPECTED STATUS   the same for a run under timeout,
+#                                whose 124 says the run hangs
 #   passed NAME, failed NAME     a check the test judged itself
 #   skipped NAME REASON          a check that cannot run here, and why
 #   selected NAME                whether JOKEMSG_CASES (an extended regular
@@ -51,6 +53,17 @@ check() {
     else
         failed "$1"
         printf '#   expected: %q\n#   actual:   %q\n' "$2" "$3"
+    fi
+}
+
+# A status of 124 is timeout's, which ended a run that hangs.
+check_status() { # name expected status
+    if [ "$3" = 124 ] && [ "$2" != 124 ]; then
+        failed "$1"
+        echo "#   expected: status $2"
+        echo "#   actual:   stopped by its time limit (status 124): the run hangs"
+    else
+        check "$@"
     fi
 }
 
@@ -107,27 +120,19 @@ jobs_done() {
     job_logs=() job_names=()
 }
 
-# Runs COMMAND every tenth of a second until it succeeds; fails after
-# SECONDS.
+# Runs COMMAND every tenth of a second until it succeeds. SECONDS only
+# stops a wait for a run that hangs, and says so.
 wait_until() { # seconds command...
-    local tries=$(($1 * 10))
+    local tries=$(($1 * 10)) seconds=$1
     shift
     until "$@"; do
         tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
+        if [ "$tries" -le 0 ]; then
+            echo "# waited $seconds s for: $*; the run hangs"
+            return 1
+        fi
         sleep 0.1
     done
-}
-
-# A pause that sleeps costs milliseconds of CPU; one that polls in a loop
-# costs about as many seconds as it lasts, and every pause lasts more than
-# one. What the program takes to start and end, measured by a run of
-# "jokemsg 0" beside it, is taken off: a runtime such as Node's spends a
-# good part of a second there on a busy machine.
-check_no_busy_wait() { # name user-seconds system-seconds [start-user start-system]
-    check "$1: no busy wait (cpu $2+$3 s, ${4:-0}+${5:-0} s of it to start)" yes \
-        "$(awk -v u="$2" -v s="$3" -v u0="${4:-0}" -v s0="${5:-0}" \
-            'BEGIN { print (u + s - u0 - s0 < 0.5) ? "yes" : "no" }')"
 }
 
 # The indented block of commands that follows the heading (the whole
@@ -200,11 +205,12 @@ at() {
 }
 
 # The clock starts at TIME ("YYYY-MM-DD hh:mm:ss.mmm") on the test clock
-# (tests/test_clock.h), run as SCRIPT says, and logs into LOG.
+# (tests/test_clock.h), or the one that use_exact_clock found for the
+# program (Node's), run as SCRIPT says, and logs into LOG.
 on_test_clock() { # time script log command...
     local time=$1 script=$2 log=$3
     shift 3
-    env "$preload=${JOKEMSG_TEST_CLOCK_LIBRARY:?the test clock is not built}" \
+    env "$preload=${exact_clock_library:?use_exact_clock was not called}" \
         FAKETIME="@$time" JOKEMSG_CLOCK="$script" JOKEMSG_CLOCK_LOG="$log" "$@"
 }
 

@@ -8,11 +8,12 @@
 # output is known in advance: its clock then moves 11 seconds at every
 # reading, which ends any pause at its first poll. (A clock that runs, even
 # at real speed, lets the milliseconds of the seed drift with the time the
-# program takes to start.) The cases that must really pause run on the
-# real clock. The cases of tests/pause_log.sh run on the test clock, on
-# which time passes only while the program sleeps, so that each pause's end
-# and sleeps are known exactly, also when the clock is set during it. The
-# groups of cases run side by side.
+# program takes to start.) The cases that pause, those of
+# tests/pause_cases.sh among them, run on the test clock, on which time
+# passes only while the program sleeps, so that each pause's end, its
+# sleeps and its readings are known exactly from the clock's log, also when
+# the clock is set during it, however fast the machine is. The groups of
+# cases run side by side.
 #
 # The platform is linux, natively and under an emulator, unless
 # JOKEMSG_PLATFORM names another whose program this is (node: the npm
@@ -26,7 +27,7 @@ platform=${JOKEMSG_PLATFORM:-linux}
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/cases.sh"
 use_fake_clock "${jokemsg[@]}"
-source "$(dirname "$0")/pause_log.sh"
+source "$(dirname "$0")/pause_cases.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The core's programs run under the same emulator as the program.
@@ -46,13 +47,13 @@ half_millisecond=
 
 # A case of the table, or one of this runner's judged as one: run on its
 # clock, then judged by the table's rules, with its status and standard
-# error.
+# error. The limit only stops a run that hangs (see stdin_run).
 run_row() {
     local dir
     dir=$(mktemp -d "$work/row.XXXXXX")
     at "@$case_clock$half_millisecond i11" timeout 60 "${jokemsg[@]}" "${case_arguments[@]}" \
         >"$dir/out" 2>"$dir/err"
-    check "$case_name: status" 0 "$?"
+    check_status "$case_name: status" 0 "$?"
     compare_with_core "$case_name" "$dir/out"
     check "$case_name: stderr" "" "$(cat "$dir/err")"
 }
@@ -67,113 +68,81 @@ table_cases() {
         messages:0 "-$(printf '%0131070d' 0)"
 }
 
-# Two messages in the format, whatever they are: for runs on the real clock.
-two_messages() { # file
-    awk 'NR % 2 == 1 && $0 != "" { bad = 1 } NR % 2 == 0 && $0 == "" { bad = 1 }
-         END { print (NR == 4 && !bad) ? "two messages" : "not two messages" }' "$1"
-}
-
-# What the program takes to start and end, in processor seconds, for
-# check_no_busy_wait: a run of no message.
-start_cost() { # file
-    local TIMEFORMAT='%U %S'
-    { time "${jokemsg[@]}" 0; } 2>"$1"
-}
+# The kind of sleep the pause takes, for pause_problems: the build's
+# choice, or the one its runner gives (Node's).
+sleep_kind=${JOKEMSG_SLEEP:-}
+if [ -z "$sleep_kind" ]; then
+    echo "the kind of sleep is not given (JOKEMSG_SLEEP)"
+    exit 1
+fi
 
 # Whatever standard input is, the pause neither reads it nor spins on it:
-# what was waiting is still there afterwards, and a pause of 2 to 11
-# seconds costs far less processor time than the seconds a busy loop would
-# burn. On the real clock.
+# what was waiting is still there afterwards, and the clock's log shows a
+# pause that slept, not one that polled. On the test clock, where time
+# passes only while the program sleeps: seed 12345 pauses 6 seconds.
 stdin_case() { # kind
-    local name="stdin $1" dir=$work/stdin-$1 TIMEFORMAT='%R %U %S'
+    local name="stdin $1" dir=$work/stdin-$1
     mkdir "$dir"
-    start_cost "$dir/start"
     case $1 in
     pipe) printf 'typed\n' | {
-        time "${jokemsg[@]}" 2 >"$dir/out"
+        stdin_run "$dir"
         cat >"$dir/left"
     } ;;
     file) printf 'in a file\n' >"$dir/input" && {
-        time "${jokemsg[@]}" 2 >"$dir/out"
+        stdin_run "$dir"
         cat >"$dir/left"
     } <"$dir/input" ;;
-    eof) true | { time "${jokemsg[@]}" 2 >"$dir/out"; } ;;
-    null) time "${jokemsg[@]}" 2 >"$dir/out" </dev/null ;;
-    closed) time "${jokemsg[@]}" 2 >"$dir/out" <&- ;;
-    esac 2>"$dir/time"
-    local user sys start_user start_sys
-    read -r _ user sys <"$dir/time"
-    read -r start_user start_sys <"$dir/start"
-    check_no_busy_wait "$name" "$user" "$sys" "$start_user" "$start_sys"
-    check "$name: output" "two messages" "$(two_messages "$dir/out")"
+    eof) true | stdin_run "$dir" ;;
+    null) stdin_run "$dir" </dev/null ;;
+    closed) stdin_run "$dir" <&- ;;
+    esac
+    check_status "$name: status" 0 "$(cat "$dir/status")"
+    core_file "$dir/expected" 12345 2
+    check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
+    check "$name: stderr" "" "$(cat "$dir/err")"
+    check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 6)"
+    check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 6)"
     case $1 in
     pipe) check "$name: input left unread" "typed" "$(cat "$dir/left")" ;;
     file) check "$name: input left unread" "in a file" "$(cat "$dir/left")" ;;
     esac
 }
 
-# A pause across the second at which a signed 32-bit clock overflows, on a
-# running clock: seed 6622 pauses 2 seconds, so from 03:14:06.622 the pause
-# ends 1.378 s later, at the first reading of 2038-01-19 03:14:08 (2^31
-# seconds). A clock that wrapped there would end it at once, or never; a
-# sleep of whole seconds, blind to where in the second it began, would end
-# it at 03:14:08.622, 2 s after the start. The clock runs from the moment
-# libfaketime starts, so a loaded machine may take some milliseconds more
-# to the seed's reading, and another seed of that second, with a pause of
-# its own, comes up: the run is held to the first seed from 6622 on that
-# explains its output, and to that seed's pause. It is timed from the first
-# message to the second, so that the time the program takes to start and
-# to end does not count. (The pause takes its own first reading after the
-# first message, in the same second unless the program takes more than
-# 0.378 s to write it.)
-# Its processor time is that of a pause that sleeps. This is the one check
-# of a pause's length on the real clock, kept for the programs that cannot
-# take the test clock (Node's).
+# A run of two on the virtual clock, its standard input left as it is.
+# The limit of 60 s only stops a run that hangs: on two processors beside
+# four busy loops, the slowest of twenty such runs took 0.08 s natively,
+# and a start under qemu-riscv64 0.12 s, some 500 times less.
+stdin_run() { # dir
+    on_test_clock "2026-12-21 12:34:12.345" virtual "$1/clock.log" \
+        timeout 60 "${jokemsg[@]}" 2 >"$1/out" 2>"$1/err"
+    echo "$?" >"$1/status"
+}
+
+# A pause across the second at which a signed 32-bit clock overflows:
+# seed 6622 pauses 2 seconds, so from 03:14:06.622 the pause ends at the
+# first reading of 2038-01-19 03:14:08 (2^31 seconds). On the virtual
+# clock the log says when that came, in the test's time: a clock that
+# wrapped there would end the pause at once, or never; a sleep of whole
+# seconds, blind to where in the second it began, at 03:14:08.622; a sleep
+# aimed at another second, in that one. The test clock cases hold the
+# same pause; this one runs on whichever exact clock the program takes,
+# Node's too, and counts its readings and sleeps.
 across_2038() {
-    local name="pause across 2038" dir=$work/2038 TIMEFORMAT='%U %S'
+    local name="pause across 2038" dir=$work/2038
     mkdir "$dir"
-    start_cost "$dir/start"
-    { time at "@2038-01-19 03:14:06.622" timeout 20 "${jokemsg[@]}" 2 \
-        2>"$dir/err"; } 2>"$dir/time" | {
-        local blank='' text='' first blank2='' text2='' second
-        IFS= read -r blank && IFS= read -r text
-        first=$EPOCHREALTIME
-        IFS= read -r blank2 && IFS= read -r text2
-        second=$EPOCHREALTIME
-        printf '%s\n%s\n%s\n%s\n' "$blank" "$text" "$blank2" "$text2" >"$dir/out"
-        cat >>"$dir/out"
-        echo "$first $second" >"$dir/times"
-    }
-    check "$name: status" 0 "${PIPESTATUS[0]}"
-    local seed pause
-    for seed in $(seq 6622 6999) 6622; do
-        core_file "$dir/expected" "$seed" 2
-        ! cmp -s "$dir/expected" "$dir/out" || break
-    done
-    pause=$(core_run expected --pauses --seed="$seed" -- 2)
-    check "$name: output, seed $seed of its start's second" \
-        "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
+    # The limit only stops a run that hangs (see stdin_run).
+    on_test_clock "2038-01-19 03:14:06.622" virtual "$dir/clock.log" \
+        timeout 60 "${jokemsg[@]}" 2 >"$dir/out" 2>"$dir/err"
+    check_status "$name: status" 0 "$?"
+    core_file "$dir/expected" 6622 2
+    check "$name: output, seed 6622" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
     check "$name: stderr" "" "$(cat "$dir/err")"
-    local user sys start_user start_sys start end took
-    read -r user sys <"$dir/time"
-    read -r start_user start_sys <"$dir/start"
-    check_no_busy_wait "$name" "$user" "$sys" "$start_user" "$start_sys"
-    read -r start end <"$dir/times"
-    took=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
-    # Not early (less the moment from the first reading to the first
-    # message reaching us), and not as late as a blind sleep: 2 s, less
-    # however late the first message reached us. On 2 processors kept busy
-    # (bench/pause_across_2038.sh, 2 to 6 busy loops) the pause took up to
-    # 1.40 s, natively and on Node; timed to the end of output, as it once
-    # was, Node's exit took it to 1.68 s, near the 1.75 s then allowed.
-    # 1.9 s (its due time and 0.52 s) leaves a loaded machine half a
-    # second, and a blind sleep (2.01 s natively) still fails: it lasts the
-    # whole pause, and every seed of the second from 6622 on starts at
-    # least 0.622 s into it.
-    # For another seed, the same bounds about its own pause and start.
-    check "$name: ends on time ($took s, a pause of $pause s from .${seed:1})" yes \
-        "$(awk -v t="$took" -v p="$pause" -v ms="${seed:1}" '
-            BEGIN { due = p - ms / 1000; print (t > due - 0.1 && t < due + 0.52) ? "yes" : "no" }')"
+    pause_in_log "$dir/clock.log" 2
+    check "$name: the second message at the first reading of 2^31 s" \
+        "at 2147483648000000000 ns, the first at or past it" \
+        "at ${pause_end:-no reading} ns, $([ "$pause_first" = yes ] || echo "not ")the first at or past it"
+    check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 2)"
+    check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 2)"
 }
 
 # A reader that goes away ends the program at its next write, by SIGPIPE
@@ -184,9 +153,16 @@ vanished_reader() {
     local dir=$work/vanished gone
     mkdir "$dir"
     if selected "vanished reader"; then
-        timeout 60 "${jokemsg[@]}" -1 2>"$dir/err" > >(head -c 1 >"$dir/first")
-        check "vanished reader: status" 141 "$?"
+        # The reader is this shell's child, to be waited for: a process
+        # substitution on a command's redirection would leave $! unset.
+        local reader status
+        exec {reader}> >(head -c 1 >"$dir/first")
+        # The limits of 60 s only stop a run that hangs (see stdin_run).
+        timeout 60 "${jokemsg[@]}" -1 2>"$dir/err" 1>&"$reader"
+        status=$?
+        exec {reader}>&-
         wait "$!"
+        check_status "vanished reader: status" 141 "$status"
         check "vanished reader: first byte" " 0a" "$(od -An -tx1 "$dir/first")"
         check "vanished reader: stderr" "" "$(cat "$dir/err")"
     fi
@@ -194,14 +170,15 @@ vanished_reader() {
         exec {gone}> >(:)
         wait "$!"
         timeout 60 "${jokemsg[@]}" --list 1>&"$gone" 2>"$dir/list.err"
-        check "vanished reader of --list: status" 141 "$?"
+        check_status "vanished reader of --list: status" 141 "$?"
         exec {gone}>&-
         check "vanished reader of --list: stderr" "" "$(cat "$dir/list.err")"
     fi
 }
 
-# The cases of tests/pause_log.sh: the run's bytes are the core's at the
-# seed of its start.
+# The cases of tests/pause_cases.sh: the run's bytes are the core's at the
+# seed of its start. The limit only stops a run that hangs (see
+# stdin_run).
 test_clock_cases() {
     local name start sets seconds dir
     while IFS='|' read -r name start sets seconds _; do
@@ -218,12 +195,12 @@ test_clock_cases() {
         dir=$(mktemp -d "$work/clock.XXXXXX")
         on_test_clock "$start" "virtual $sets" "$dir/clock.log" \
             timeout 60 "${jokemsg[@]}" 2 >"$dir/out" 2>"$dir/err"
-        check "$name: status" 0 "$?"
+        check_status "$name: status" 0 "$?"
         core_file "$dir/expected" "$(clock_seed "$start")" 2
         check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
         check "$name: stderr" "" "$(cat "$dir/err")"
         check "$name: pause" "" \
-            "$(pause_problems "${JOKEMSG_SLEEP:?}" "$dir/clock.log" "$seconds")"
+            "$(pause_problems "$sleep_kind" "$dir/clock.log" "$seconds")"
     done <<<"$clock_cases"
 }
 
@@ -247,33 +224,41 @@ byte_loop() {
     done
 }
 
-# Each message is out before the pause that follows it, also into a file:
-# seed 0 pauses 11 seconds after the first message. (Started without at(),
-# so that $! is the program itself.)
+# Each message is out before the pause that follows it, also where
+# standard output is no terminal: the clock's log goes into the same pipe
+# as the output, so the order of the two shows whether the first message
+# came before the pause's first reading. Seed 0 pauses 11 seconds, on the
+# virtual clock. The limit only stops a run that hangs (see stdin_run).
 live_write() {
-    local name="written out before the pause" pid
-    env "$preload=$exact_clock_library" \
-        FAKETIME="@2026-12-21 12:34:00.000" "${jokemsg[@]}" 2 >"$work/live" &
-    pid=$!
-    wait_until 5 test -s "$work/live"
-    kill "$pid"
-    wait "$pid" 2>/dev/null
+    local name="written out before the pause"
+    on_test_clock "2026-12-21 12:34:00.000" virtual /dev/stdout \
+        timeout 60 "${jokemsg[@]}" 2 2>"$work/live.err" | cat >"$work/live"
+    check_status "$name: status" 0 "${PIPESTATUS[0]}"
     core_file "$work/live.expected" 0 1
-    check "$name" "$(cat -A "$work/live.expected")" "$(cat -A "$work/live")"
+    # The output up to the second reading, which starts the pause.
+    check "$name" "$(cat -A "$work/live.expected")" "$(awk '
+        /^read (realtime|monotonic) -?[0-9]+ [0-9]+$/ { if ($2 == "realtime" && ++reads == 2) exit; next }
+        /^sleep [0-9]+ [0-9]+ (for|until-realtime|until-monotonic) -?[0-9]+$/ { next }
+        /^set [0-9]+ -?[0-9]+ -?[0-9]+$/ { next }
+        { print }' "$work/live" | cat -A)"
 }
 
-# A failed write ends the run at once with status 1 and one line. Seed 0
-# would pause 11 seconds before the next message; the timeout of 5 shows
-# that no pause was taken. libfaketime opens a file of its own, which would
-# take the place of a closed stdout, so that case runs on the real clock.
+# A failed write ends the run at once with status 1 and one line: seed 0
+# would pause 11 seconds before the next message, and the log of the
+# virtual clock shows no sleep. (The test clock keeps its log clear of a
+# closed standard output.) The limit only stops a run that hangs (see
+# stdin_run).
 failed_write() { # name expected-reason full|closed argument
     selected "$1" || return 0
     case $3 in
-    full) at "@2026-12-21 12:34:00.000" timeout 5 "${jokemsg[@]}" "$4" >/dev/full 2>"$work/err" ;;
-    closed) timeout 5 "${jokemsg[@]}" "$4" >&- 2>"$work/err" ;;
+    full) on_test_clock "2026-12-21 12:34:00.000" virtual "$work/write.log" \
+        timeout 60 "${jokemsg[@]}" "$4" >/dev/full 2>"$work/err" ;;
+    closed) on_test_clock "2026-12-21 12:34:00.000" virtual "$work/write.log" \
+        timeout 60 "${jokemsg[@]}" "$4" >&- 2>"$work/err" ;;
     esac
-    check "$1: status" 1 "$?"
+    check_status "$1: status" 1 "$?"
     check "$1: stderr" "jokemsg: write error: $2" "$(cat "$work/err")"
+    check "$1: no pause" "" "$(grep '^sleep ' "$work/write.log" 2>/dev/null)"
 }
 
 in_job table table_cases

@@ -14,7 +14,9 @@
 #include <cerrno>
 #include <ctime>
 
+#include <fcntl.h>
 #include <threads.h>
+#include <unistd.h>
 
 #include "test_clock.h"
 
@@ -35,6 +37,31 @@ std::int64_t nanoseconds_of(const timespec &time)
 {
     return static_cast<std::int64_t>(time.tv_sec) * NANOSECONDS_PER_SECOND +
            time.tv_nsec;
+}
+
+// Sets the clock up with descriptors 0 to 2 taken, so that its log is not
+// opened in place of a standard stream the test closed: the program must
+// still find that one closed.
+void set_up_clear_of_standard_streams()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    // Each closed one of the three and one more come back, at most.
+    int held[STDERR_FILENO + 2];
+    int count = 0;
+    while (count < STDERR_FILENO + 2) {
+        const int file = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            break;
+        held[count++] = file;
+        if (file > STDERR_FILENO)
+            break;
+    }
+    test_clock_set_up();
+    for (int i = 0; i < count; ++i)
+        (void)close(held[i]);
 }
 
 } // namespace
@@ -58,6 +85,7 @@ void real_sleep(std::int64_t nanoseconds)
 
 extern "C" int clock_gettime(clockid_t clock, timespec *now) noexcept
 {
+    set_up_clear_of_standard_streams();
     const std::int64_t value = test_clock_read(clock_of(clock));
     // Floored, so that a time before 1970 keeps tv_nsec in 0 to 999999999.
     std::int64_t seconds = value / NANOSECONDS_PER_SECOND;
@@ -74,6 +102,7 @@ extern "C" int clock_gettime(clockid_t clock, timespec *now) noexcept
 extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec *time,
                                timespec * /*remaining*/)
 {
+    set_up_clear_of_standard_streams();
     if (time->tv_nsec < 0 || time->tv_nsec >= NANOSECONDS_PER_SECOND)
         return EINVAL;
     // A relative sleep counts time passing on either clock.
@@ -87,6 +116,7 @@ extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec *time,
 
 extern "C" int nanosleep(const timespec *time, timespec * /*remaining*/)
 {
+    set_up_clear_of_standard_streams();
     if (time->tv_nsec < 0 || time->tv_nsec >= NANOSECONDS_PER_SECOND) {
         errno = EINVAL;
         return -1;

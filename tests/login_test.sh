@@ -60,13 +60,15 @@ for file in .bashrc .zshrc .config/fish/config.fish; do
 done
 
 # An interactive shell on a terminal: its first screen shows the message.
+# The wait only stops a run that hangs: on two processors beside four busy
+# loops, the screen showed it within a second, and 30 s is many times that.
 screen() { tmux -L "$socket" capture-pane -p -t "$1"; }
 on_screen() { grep -qxF "$message" <<<"$(screen "$1")"; }
 for shell in bash zsh fish; do
     selected "$shell on a terminal" || continue
     tmux -L "$socket" -f /dev/null new-session -d -s "$shell" -x 100 -y 20 \
         "env -i PATH=$path TERM=screen HOME=$work/home $shell"
-    wait_until 10 on_screen "$shell"
+    wait_until 30 on_screen "$shell"
     check "$shell on a terminal: the message" yes "$(on_screen "$shell" && echo yes)"
 done
 

@@ -7,9 +7,15 @@
 # system, traced call by call (strace natively, qemu-user's own -strace
 # under an emulator, where qemu's -L would quietly lend it the host's
 # files); natively, it runs in a chroot holding nothing but itself. The
-# test clock is preloaded and cannot reach a static program, so its output
-# is checked on the real clock: a run of two is the core's for one of the
-# seeds its start allows, and its pause sleeps and ends on time. A full
+# test clock is preloaded and cannot reach a static program, so it runs on
+# the real clock: a run of two is the core's for one of the seeds its start
+# allows, and its pause does not end early. How the pause went is read
+# from qemu-user's -strace, which sees every clock call, as qemu 7.2 gives
+# its guest no vDSO (natively the readings go through the vDSO, out of
+# strace's sight, so the x86 programs run under qemu-x86_64 or qemu-i386
+# for this): to which second it slept, whether it ended at the first
+# reading at or past it, and how many times it read the clock and slept, a
+# few dozen at most, where a busy wait makes thousands of calls. A full
 # device and --version complete it. The runs go side by side.
 # Usage: static_test.sh ARCH PATH-TO-JOKEMSG, ARCH the release's name for
 # the processor (x86_64, armhf, ...): x86-64 and i686 run natively, the
@@ -23,11 +29,13 @@ program=$2
 source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/../scripts/lib.sh"
 [ -n "${release_arch[$arch]:-}" ] || { echo "no architecture $arch in scripts/lib.sh"; exit 2; }
-# The x86-64 machine the suite runs on runs 32-bit x86 programs itself.
+# The x86-64 machine the suite runs on runs 32-bit x86 programs itself;
+# their qemu-user only counts their clock calls.
 emulator=()
+counter=${arch_qemu[${release_arch[$arch]}]}
 case $arch in
 x86_64 | i686) ;;
-*) emulator=("${arch_qemu[${release_arch[$arch]}]}") ;;
+*) emulator=("$counter") ;;
 esac
 jokemsg=("${emulator[@]}" "$program")
 
@@ -49,8 +57,11 @@ fi
 file_calls='^(open|openat|openat2|creat|stat|stat64|lstat|lstat64|newfstatat|fstatat64|statx|access|faccessat|faccessat2|readlink|readlinkat|execve|execveat|uselib|name_to_handle_at)$'
 
 # run NAME HOW ARGUMENT...: runs the program into NAME's files, HOW being
-# plain, traced or chroot; a run of two records the real clock before it,
-# at its first message and at its end.
+# plain, traced, counted (traced by qemu-user, natively) or chroot; a run
+# of two records the real clock before it, at its first message and at its
+# end. The limit of 60 s only stops a run that hangs: the longest pause, of
+# 11 s, and a start under qemu-user's -strace took 11.2 s on two processors
+# beside four busy loops, and 60 s is over five times that.
 run() {
     local name=$1 how=$2 command
     shift 2
@@ -61,11 +72,11 @@ run() {
     else
         command=(strace -f -qq -ttt -o "$work/$name.trace" "$program")
     fi ;;
+    counted) command=("$counter" -D "$work/$name.trace" -strace "$program") ;;
     chroot) command=(chroot "$work/root" /jokemsg) ;;
     esac
-    local TIMEFORMAT='%U %S'
     echo "$EPOCHREALTIME" >"$work/$name.before"
-    { time timeout 60 "${command[@]}" "$@" 2>"$work/$name.err"; } 2>"$work/$name.cpu" | {
+    timeout 60 "${command[@]}" "$@" 2>"$work/$name.err" | {
         local blank text
         IFS= read -r blank && IFS= read -r text && echo "$EPOCHREALTIME" >"$work/$name.first"
         printf '%s\n%s\n' "$blank" "$text" >"$work/$name.out"
@@ -75,75 +86,92 @@ run() {
     echo "${PIPESTATUS[0]}" >"$work/$name.status"
 }
 
-# From the trace of a run of two: the seed's clock reading in
-# milliseconds, the second of the pause's own first reading (as a range:
-# natively the clock is read without a system call, so only the times of
-# the first message's write and of the sleep bound it) and the second the
-# pause sleeps to.
-trace_clock() { # trace
+# What qemu-user's trace of a run of two says of its pause, given the
+# seeds (and pauses) that print its output: nothing when the seed is the
+# clock's first reading, the pause sleeps to the second of its own first
+# reading and that many seconds (a relative sleep not past it, counted from
+# the reading before it), ends at the first reading at or past it,
+# and reads the clock and sleeps a few dozen times at most; else what is
+# wrong, one line each. On its last line, what it found.
+trace_problems() { # trace seeds
     awk '
         function after(key, line) { line = $0; sub(".*" key, "", line); return line + 0 }
+        FNR == NR { pause[$1] = $2; next }
+        / clock_gettime[0-9]*\(/ || / (clock_)?nanosleep[a-z0-9_]*\(/ { calls++ }
         / clock_gettime[0-9]*\(CLOCK_REALTIME,.*tv_sec = / {
-            readings[++n] = after("tv_sec = ") * 1000 + int(after("tv_nsec = ") / 1000000)
+            second = after("tv_sec = ")
+            if (++n == 1) base = second
+            # Seconds since the whole second of the first reading.
+            at = second - base + after("tv_nsec = ") / 1e9
+            if (n == 1) seed = (second % 60) * 1000 + int(after("tv_nsec = ") / 1000000)
+            if (n == 2 && seed in pause) target = second + pause[seed]
+            if (n > 2 && target != "" && second >= target) past++
+            last = second
         }
-        / write\(1, / && !written { written = $2 }
         # The first time in the call is its target; 32-bit qemu also shows
         # a second one, for the time left, even though none is written.
-        / clock_nanosleep(_time64)?\(/ && !target {
-            target = $0; sub(/^[^{]*\{tv_sec ?= ?/, "", target); target += 0; called = $2
+        # A relative sleep, from the last reading, must not go past it.
+        / (clock_)?nanosleep[a-z0-9_]*\(/ && n >= 2 {
+            aim = $0; sub(/^[^{]*\{tv_sec ?= ?/, "", aim)
+            absolute = $0 ~ /\(CLOCK_REALTIME,1,/
+            if (absolute && target != "" && aim + 0 != target)
+                print "slept until second " aim + 0 ", not " target
+            if (absolute && aim !~ /^[0-9]+, ?tv_nsec ?= ?0}/)
+                print "slept until a fraction of a second: " aim
+            fraction = aim; sub(/^[^=]*= ?/, "", fraction)
+            if (!absolute && target != "" && at + aim + fraction / 1e9 > target - base + 0.001)
+                printf "slept %s s from %.3f s past second %d, past its target %d\n",
+                    aim + fraction / 1e9, at - int(at), base + int(at), target
         }
         END {
-            if (n >= 2) printf "%.0f %.0f %.0f %.0f\n", readings[1], int(readings[2] / 1000),
-                int(readings[2] / 1000), target
-            else printf "- %.0f %.0f %.0f\n", int(written), int(called), target
-        }' "$1"
+            if (n < 3) {
+                print "the trace shows " n " clock readings: the guest has a vDSO, or the run no pause"
+                exit
+            }
+            if (!(seed in pause)) print "its output is not the core'"'"'s for seed " seed ", its first reading"
+            else if (past != 1 || last < target)
+                print "did not end at the first reading at or past second " target " (" past " at or past it, the last in " last ")"
+            most = 5 * pause[seed] + 10
+            if (calls > most)
+                print calls " clock readings and sleeps in a pause of " pause[seed] " s (at most " most "): a busy wait"
+            printf "seed %d, its pause of %d s to second %d, %d clock readings and sleeps\n", seed, pause[seed], target, calls
+        }' "$2" "$1"
 }
 
 # The output is the core's for a seed the clock gave between the start
-# and the first message (seconds within the minute, and milliseconds);
-# under qemu, the trace's clock reading is the seed itself, which settles
-# between the seeds 11 ms apart that often print the same two messages but
-# pause differently. The pause ends no sooner than the seed's second and
-# that many seconds, and soon after: traced, at its first reading's second
-# and that many seconds, to which it sleeps; untraced, within that many
-# seconds of the first message.
+# and the first message (seconds within the minute, and milliseconds),
+# and the pause ended no sooner than the seed's second and that many
+# seconds. Traced by qemu-user, its pause is judged by the trace.
 check_two() { # name
-    local name=$1 reading=- low_second=- high_second=- target=-
-    check "$name: status" 0 "$(cat "$work/$name.status")"
+    local name=$1
+    check_status "$name: status" 0 "$(cat "$work/$name.status")"
     check "$name: stderr" "" "$(cat "$work/$name.err")"
     "$predict" "$work/$name.out" 2 >"$work/$name.seeds"
-    [ ! -s "$work/$name.trace" ] ||
-        read -r reading low_second high_second target < <(trace_clock "$work/$name.trace")
     local found
-    found=$(awk -v before="$(cat "$work/$name.before")" -v reading="$reading" \
-        -v first="$(cat "$work/$name.first" 2>/dev/null)" -v end="$(cat "$work/$name.end")" \
-        -v low_second="$low_second" -v high_second="$high_second" -v target="$target" '
-        BEGIN {
-            low = int(before * 1000); high = first * 1000
-            if (reading != "-") low = high = reading
-        }
+    found=$(awk -v before="$(cat "$work/$name.before")" \
+        -v first="$(cat "$work/$name.first" 2>/dev/null)" -v end="$(cat "$work/$name.end")" '
+        BEGIN { low = int(before * 1000); high = first * 1000 }
         {
             seed = low + (($1 - low % 60000) % 60000 + 60000) % 60000
             if (first == "" || seed > high || end < int(seed / 1000) + $2) next
-            if (target == "-" && end > first + $2 + 0.5) next
-            if (target != "-" && (target - $2 < low_second || target - $2 > high_second ||
-                end < target || end > target + 0.5)) next
-            printf "seed %d%s, pause %d s, ended %.3f s after the first message\n",
-                $1, reading != "-" ? " (traced)" : "", $2, end - first
+            printf "seed %d, pause %d s\n", $1, $2
             exit
         }' "$work/$name.seeds")
     if [ -n "$found" ]; then
-        passed "$name: a seed of its start, its pause on time: $found"
+        passed "$name: a seed of its start, its pause not short: $found"
     else
-        failed "$name: a seed of its start, its pause on time"
+        failed "$name: a seed of its start, its pause not short"
         echo "#   expected: a seed from $(cat "$work/$name.before") to the first message" \
             "at $(cat "$work/$name.first" 2>/dev/null), its pause ending by $(cat "$work/$name.end")"
         echo "#   actual:   the seeds (and pauses) that print it: $(head -n 5 "$work/$name.seeds" | paste -sd ' ')"
     fi
-    local user system start_user start_system
-    read -r user system <"$work/$name.cpu"
-    read -r start_user start_system <"$work/start.cpu"
-    check_no_busy_wait "$name" "$user" "$system" "$start_user" "$start_system"
+    case $name:${#emulator[@]} in
+    traced:0 | two:* | chroot:*) return ;;
+    esac
+    local problems
+    problems=$(trace_problems "$work/$name.trace" "$work/$name.seeds")
+    check "$name: the pause in qemu-user's trace ($(tail -n 1 <<<"$problems"))" "" \
+        "$(sed '$d' <<<"$problems")"
 }
 
 check_trace() { # name
@@ -156,10 +184,6 @@ check_trace() { # name
             call ~ calls && !(call ~ /^readlink/ && $0 ~ /"\/proc\/self\/exe"/)')"
 }
 
-{
-    TIMEFORMAT='%U %S'
-    time "${jokemsg[@]}" 0
-} 2>"$work/start.cpu"
 runs=()
 for name in two traced; do
     selected "$name" || continue
@@ -167,6 +191,10 @@ for name in two traced; do
     run "$name" "${name/two/plain}" 2 &
 done
 if [ ${#emulator[@]} -eq 0 ]; then
+    if selected counted; then
+        runs+=(counted)
+        run counted counted 2 &
+    fi
     mkdir "$work/root"
     cp "$program" "$work/root/jokemsg"
     if selected chroot; then

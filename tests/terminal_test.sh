@@ -13,9 +13,16 @@ command -v tmux >/dev/null || {
     exit 1
 }
 source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/pause_cases.sh"
 use_exact_clock "$jokemsg"
-# Seed 0: the first message is followed by a pause of 11 seconds.
-fixed="$preload=$exact_clock_library FAKETIME='@2026-12-21 12:34:00.000'"
+work=$(mktemp -d)
+# Seed 0: the first message is followed by a pause of 11 seconds, on a
+# clock that runs at real speed, so that keys can be typed in it. The
+# clock logs each reading and sleep into a file of the work folder, by
+# which the pause is judged.
+fixed() { # log-name
+    echo "$preload=$exact_clock_library FAKETIME='@2026-12-21 12:34:00.000' JOKEMSG_CLOCK_LOG=$work/$1.log"
+}
 # Its two messages, as the core prints them.
 mapfile -t messages < <("${JOKEMSG_EXPECTED:?no jokemsg_expected given}" --seed=0 2 | grep -v '^$')
 first=${messages[0]:-} second=${messages[1]:-}
@@ -23,7 +30,6 @@ first=${messages[0]:-} second=${messages[1]:-}
     echo "jokemsg_expected gave no two messages for seed 0"
     exit 1
 }
-work=$(mktemp -d)
 socket=jokemsg-test-$$
 finish() {
     tmux -L "$socket" kill-server 2>/dev/null
@@ -46,41 +52,50 @@ tmux -L "$socket" -f /dev/null new-session -d -s test -x 100 -y 40 \
     "env -i PATH=$PATH TERM=screen HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} bash --norc --noprofile"
 type_line "PS1='\$ '; cd $work; clear"
 
+# The waits below only stop a run that hangs, and say so. On two
+# processors beside four busy loops, a message or file came within a
+# second of being due, and the pause's 11 s took 11.4 s: each wait is five
+# times that or more.
+
 # Typed during the pause: a command for the shell. It must not be taken by
-# jokemsg, and must run once jokemsg is done.
+# jokemsg, and must run once jokemsg is done. The pause, polling the
+# terminal, reads the clock and sleeps a few dozen times at most.
 typed_in_pause() {
-    local name="keys typed in a pause" user sys start_user start_sys
-    type_line "stty -a >before; TIMEFORMAT='%U %S'; { time $fixed $jokemsg 0; } 2>start-cpu; { time $fixed $jokemsg 2; } 2>cpu; stty -a >after"
-    wait_until 5 shown "$first"
+    local name="keys typed in a pause"
+    type_line "stty -a >before; $(fixed typed) $jokemsg 2; stty -a >after"
+    wait_until 30 shown "$first"
     check "$name: first message shown" "$first" "$(seen "$first")"
     type_line "touch typed-during-pause"
-    wait_until 20 shown "$second"
+    wait_until 60 shown "$second"
     check "$name: second message after the pause" "$second" "$(seen "$second")"
-    wait_until 5 test -e "$work/typed-during-pause"
+    wait_until 30 test -e "$work/typed-during-pause"
     check "$name: typed line reached the shell" 0 $?
+    wait_until 30 test -s "$work/after"
     check "$name: terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
-    read -r user sys <"$work/cpu"
-    read -r start_user start_sys <"$work/start-cpu"
-    check_no_busy_wait "$name, on a terminal" "$user" "$sys" "$start_user" "$start_sys"
+    pause_in_log "$work/typed.log" 11
+    check "$name: ended at the first reading of its target" yes "$pause_first"
+    check "$name, on a terminal: no busy wait" "" "$(busy_wait_problems "$work/typed.log" 11)"
 }
 
 # Ctrl-C in the 11-second pause ends the program at once, with the status
-# of a process killed by SIGINT; the next message never comes. (The shell
-# drops the rest of a command line that was interrupted, so the status is
-# asked for on a line of its own.)
+# of a process killed by SIGINT; the next message never comes, and the
+# clock's log shows that the program never lived to the pause's end. (The
+# shell drops the rest of a command line that was interrupted, so the
+# status is asked for on a line of its own.)
 ctrl_c_in_pause() {
     local name="Ctrl-C in a pause"
     type_line clear
-    wait_for '^\$ ?$' 5
-    type_line "stty -a >before; $fixed $jokemsg 3"
-    wait_until 5 shown "$first"
+    wait_for '^\$ ?$' 30
+    type_line "stty -a >before; $(fixed ctrl-c) $jokemsg 3"
+    wait_until 30 shown "$first"
     check "$name: first message shown" "$first" "$(seen "$first")"
     tmux -L "$socket" send-keys -t test C-c
     type_line "echo status=\$?; stty -a >after"
-    wait_for '^status=' 3
+    wait_for '^status=' 60
     check "$name: status" "status=130" "$(screen | grep '^status=')"
     check "$name: nothing printed after it" "" "$(screen | grep -x -F -- "$second")"
-    wait_until 5 test -s "$work/after"
+    check "$name: cut the pause short" "" "$(interrupted_problems "$work/ctrl-c.log" 11)"
+    wait_until 30 test -s "$work/after"
     check "$name: terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
 }
 

@@ -28,6 +28,8 @@ struct clock_state {
     std::int64_t start; // the realtime clock's first reading
     std::int64_t step;  // per reading; 0 for a running clock
     bool is_virtual;
+    std::int64_t lag; // passing after the first reading, on a virtual clock
+    bool lagged;
     clock_set sets[MOST_SETS]; // in the order they happen
     int set_count;
     int sets_logged;
@@ -120,6 +122,10 @@ void read_script()
         } else if (std::strncmp(text, "virtual", 7) == 0) {
             state.is_virtual = true;
             text += 7;
+        } else if (std::strncmp(text, "lag ", 4) == 0) {
+            text = parse_seconds(text + 4, &state.lag);
+            if (state.lag < 0)
+                test_clock_refuse("JOKEMSG_CLOCK: a negative lag");
         } else if (std::strncmp(text, "set ", 4) == 0) {
             if (state.set_count == MOST_SETS)
                 test_clock_refuse("JOKEMSG_CLOCK: too many sets");
@@ -133,23 +139,17 @@ void read_script()
                 test_clock_refuse("JOKEMSG_CLOCK: sets out of order");
         } else {
             test_clock_refuse(
-                "JOKEMSG_CLOCK is not \"[virtual] [set AT BY]...\"");
+                "JOKEMSG_CLOCK is not \"[virtual] [lag S] [set AT BY]...\"");
         }
     }
     if (state.step != 0 && (state.is_virtual || state.set_count > 0))
         test_clock_refuse("a stepping clock is neither virtual nor set");
+    if (state.lag != 0 && !state.is_virtual)
+        test_clock_refuse(
+            "JOKEMSG_CLOCK: a lag on a clock that is not virtual");
     const char *log = std::getenv("JOKEMSG_CLOCK_LOG");
     if (log != nullptr && (state.log = std::fopen(log, "wb")) == nullptr)
         test_clock_refuse("JOKEMSG_CLOCK_LOG cannot be written");
-}
-
-void set_up()
-{
-    if (state.read)
-        return;
-    read_faketime();
-    read_script();
-    state.read = true;
 }
 
 // One line of the log: a word and two numbers, then, when THEN is given,
@@ -226,6 +226,15 @@ void pass_until(std::int64_t passed)
 
 } // namespace
 
+void test_clock_set_up()
+{
+    if (state.read)
+        return;
+    read_faketime();
+    read_script();
+    state.read = true;
+}
+
 void test_clock_refuse(const char *why)
 {
     (void)std::fprintf(stderr, "test clock: %s\n", why);
@@ -236,7 +245,7 @@ void test_clock_refuse(const char *why)
 
 std::int64_t test_clock_read(test_clock_id clock)
 {
-    set_up();
+    test_clock_set_up();
     std::int64_t passed = state.step * state.readings++;
     if (state.step == 0) {
         passed = passed_now();
@@ -250,12 +259,16 @@ std::int64_t test_clock_read(test_clock_id clock)
     log_event(clock == test_clock_id::realtime ? "read realtime"
                                                : "read monotonic",
               value, passed);
+    if (state.is_virtual && !state.lagged) {
+        state.lagged = true;
+        state.passed += state.lag;
+    }
     return value;
 }
 
 void test_clock_sleep_for(std::int64_t nanoseconds)
 {
-    set_up();
+    test_clock_set_up();
     const std::int64_t before = passed_now();
     pass_until(before + (nanoseconds > 0 ? nanoseconds : 0));
     log_event("sleep", before, passed_now(), " for ", nanoseconds);
@@ -263,7 +276,7 @@ void test_clock_sleep_for(std::int64_t nanoseconds)
 
 void test_clock_sleep_until(test_clock_id clock, std::int64_t target)
 {
-    set_up();
+    test_clock_set_up();
     const std::int64_t before = passed_now();
     for (;;) {
         const std::int64_t now = passed_now();

@@ -12,12 +12,14 @@
 //                                            running at real speed;
 //   FAKETIME="@YYYY-MM-DD hh:mm:ss[.fff] iN"  stepping N whole seconds at
 //                                            each reading instead;
-//   JOKEMSG_CLOCK="[virtual] [set AT BY]..."  with virtual, time passes only
-//       while the program sleeps, at once and exactly as asked; each
-//       set AT BY sets the realtime clock BY seconds forward (negative:
-//       back) once AT seconds have passed, as an administrator or NTP
-//       would, while the monotonic clock runs on (seconds with up to nine
-//       decimals);
+//   JOKEMSG_CLOCK="[virtual] [lag S] [set AT BY]..."  with virtual, time
+//       passes only while the program sleeps, at once and exactly as
+//       asked, and with lag S also S seconds right after the first
+//       reading, as when a loaded machine is slow to write the first
+//       message; each set AT BY sets the realtime clock BY seconds forward
+//       (negative: back) once AT seconds have passed, as an administrator
+//       or NTP would, while the monotonic clock runs on (seconds with up
+//       to nine decimals);
 //   JOKEMSG_CLOCK_LOG=FILE                   one line per event, times in
 //       nanoseconds, E being the time passed since the start:
 //         read realtime|monotonic VALUE E
@@ -45,6 +47,11 @@ void test_clock_sleep_for(std::int64_t nanoseconds);
 void test_clock_sleep_until(test_clock_id clock, std::int64_t target);
 
 [[noreturn]] void test_clock_refuse(const char *why);
+
+// Reads the settings and opens the log, if not done yet; done by the
+// first call above otherwise, but a hook may want it done at a moment of
+// its choosing.
+void test_clock_set_up();
 
 // Supplied by the file that hooks the clock in, neither going through the
 // hooked calls: a real clock (any start) and a real sleep.

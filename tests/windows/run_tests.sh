@@ -4,7 +4,7 @@
 
 # Runs the Windows builds of jokemsg under wine, every processor's side by
 # side: the rows of the table of cases (tests/cases.tsv) on the test
-# clock; the pause cases (tests/pause_log.sh) on it, with the precise
+# clock; the pause cases (tests/pause_cases.sh) on it, with the precise
 # clock and with it hidden, as on Windows before 8; and the cases only
 # Windows has: the imports and the subsystem version, the unit tests, the
 # real clock, write errors, pipes and the console. Usage:
@@ -25,7 +25,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib.sh"
 source "$root/tests/common.sh"
 source "$root/tests/cases.sh"
-source "$root/tests/pause_log.sh"
+source "$root/tests/pause_cases.sh"
 source "$root/tests/windows/imports.sh"
 
 # The oldest Windows each processor's program is for, as the version
@@ -243,7 +243,7 @@ table_case() {
     compare_with_core "$label" "$dir/out"
 }
 
-# A pause case of tests/pause_log.sh: two messages and the pause between
+# A pause case of tests/pause_cases.sh: two messages and the pause between
 # them, exactly those of the seed of the start, and the pause ending and
 # sleeping as it must, also when the clock is set during it. CLOCK is
 # "precise", or "coarse" for the fallback where Windows has no precise

@@ -7,9 +7,10 @@
 # and what the clock's log of a run of two messages says of its one pause.
 
 # Each case is a run of two messages with a pause between them, started
-# at a moment of the test clock, which may be set during the pause; the
-# messages are the core's for the seed of that moment.
-# name | start (UTC) | JOKEMSG_CLOCK's sets | pause (s)
+# at a moment of the test clock, which may be set during the pause or lag
+# after the seed's reading; the messages are the core's for the seed of
+# that moment.
+# name | start (UTC) | JOKEMSG_CLOCK's lag and sets | pause (s)
 clock_cases=$(
     cat <<'CASES'
 still clock|2026-12-21 12:34:12.345||6
@@ -24,6 +25,7 @@ set back by a fraction, then forward past the target|2026-12-21 12:34:12.345|set
 across 2038|2038-01-19 03:14:06.622||2
 set back across 2038|2038-01-19 03:14:06.622|set 1 -2|2
 set forward in 2106|2106-03-01 10:20:12.345|set 2.5 +86400|6
+counted from its own first reading, a second after the seed's|2026-12-21 12:34:07.400|lag 0.7|2
 CASES
 )
 
@@ -46,24 +48,32 @@ floor_seconds() { # nanoseconds
 #                  the last reading
 #   pause_by_set   yes when a set of the clock took it to the target
 #   pause_sleeps   the sleeps taken in the pause
+#   pause_aims     the targets of its sleeps until a time, each as
+#                  realtime|monotonic:NANOSECONDS, space-separated
+#   pause_slept_to ns from the start to the end of its last sleep
+#   pause_reaches  ns from the start to where the clock, running on from
+#                  the pause's first reading, reads the target
 #   pause_length   ns from the pause's first reading to its last
 #   pause_garbled  a line of the log that is none of its forms, if any
 pause_in_log() { # log seconds
-    local what a b c reads=0 at_passed=0 at_value=0 reached='' target=0
+    local what a b c d reads=0 at_passed=0 at_value=0 reached='' target=0
     local start=0 passed=0 past=0 number='^-?[0-9]+$'
     pause_target='' pause_first=no pause_end='' pause_late='' pause_by_set=no
-    pause_sleeps=0 pause_length='' pause_garbled=''
+    pause_sleeps=0 pause_aims='' pause_slept_to='' pause_reaches=''
+    pause_length='' pause_garbled=''
+    [ -f "$1" ] || return 0
     # Where the clock, running on, first reads the target before PASSED.
     reach() { # passed
         if [ -z "$reached" ] && [ $((at_value + $1 - at_passed)) -ge "$target" ]; then
             reached=$((at_passed + target - at_value))
         fi
     }
-    while read -r what a b c _; do
-        case $what:$a in
-        read:realtime | read:monotonic) [[ $b =~ $number && $c =~ $number ]] ;;
+    while read -r what a b c d _; do
+        case $what:$c in
+        read:*) [[ $a =~ ^(realtime|monotonic)$ && $b =~ $number && $c =~ $number ]] ;;
         set:*) [[ $a =~ $number && $b =~ $number && $c =~ $number ]] ;;
-        sleep:*) [[ $a =~ $number && $b =~ $number ]] ;;
+        sleep:for | sleep:until-realtime | sleep:until-monotonic)
+            [[ $a =~ $number && $b =~ $number && $d =~ $number ]] ;;
         *) false ;;
         esac || {
             pause_garbled="$what $a $b $c"
@@ -76,7 +86,7 @@ pause_in_log() { # log seconds
             if [ "$reads" -eq 2 ]; then
                 pause_target=$(($(floor_seconds "$b") + $2))
                 target=$((pause_target * NANOSECONDS_PER_SECOND))
-                start=$c
+                start=$c pause_reaches=$((c + target - b))
             elif [ "$reads" -gt 2 ]; then
                 reach "$c"
                 [ "$b" -lt "$target" ] || past=$((past + 1))
@@ -91,7 +101,11 @@ pause_in_log() { # log seconds
                 reached=$a pause_by_set=yes
             fi
             ;;
-        sleep) [ "$reads" -lt 2 ] || pause_sleeps=$((pause_sleeps + 1)) ;;
+        sleep)
+            [ "$reads" -ge 2 ] || continue
+            pause_sleeps=$((pause_sleeps + 1)) pause_slept_to=$b
+            [ "$c" = for ] || pause_aims+="${pause_aims:+ }${c#until-}:$d"
+            ;;
         esac
     done <"$1"
     [ "$reads" -ge 3 ] || return 0
@@ -129,6 +143,55 @@ pause_problems() { # kind log seconds
         echo "ended ${pause_late:-?} ns after the clock read the target (at most $late)"
     [ "$pause_sleeps" -le "$most" ] ||
         echo "slept $pause_sleeps times in $(pause_seconds) s (at most $most)"
+    # An absolute sleep is aimed at the very second the pause waits for,
+    # on the clock that an administrator sets.
+    local aim
+    [ "$1" != absolute ] || for aim in $pause_aims; do
+        [ "$aim" = "realtime:$((pause_target * NANOSECONDS_PER_SECOND))" ] ||
+            echo "slept until $aim, not realtime:${pause_target}000000000"
+    done
+}
+
+# busy_wait_problems LOG SECONDS prints what shows a busy wait in the log
+# of a run of two messages whose pause is SECONDS long: a pause that
+# sleeps reads the clock and sleeps a few times per second at most (a
+# relative sleep wakes each second), while a pause that polls does so
+# thousands of times. Nothing when it slept.
+busy_wait_problems() { # log seconds
+    local calls most=$((5 * $2 + 10))
+    if [ ! -f "$1" ]; then
+        echo "no log of the clock"
+        return
+    fi
+    calls=$(clock_calls "$1")
+    [ "$calls" -le "$most" ] ||
+        echo "$calls clock readings and sleeps in a pause of $2 s (at most $most): a busy wait"
+}
+
+# The clock readings and sleeps in a log.
+clock_calls() { # log
+    local calls
+    calls=$(grep -c -E '^(read|sleep) ' "$1")
+    echo "${calls:-0}"
+}
+
+# interrupted_problems LOG SECONDS prints what shows, in the log of a run
+# on a running clock whose pause of SECONDS was broken off by a signal,
+# that the program lived on to the pause's end: a reading at or past its
+# target, or a sleep that lasted to it.
+interrupted_problems() { # log seconds
+    pause_in_log "$1" "$2"
+    if [ -n "$pause_garbled" ]; then
+        printf 'a line of the log is garbled: %q
+' "$pause_garbled"
+    elif [ -z "$pause_reaches" ]; then
+        echo "the pause never began"
+    elif [ "$pause_first" = yes ] || { [ -n "$pause_end" ] &&
+        [ "$pause_end" -ge $((pause_target * NANOSECONDS_PER_SECOND)) ]; }; then
+        echo "read the clock at the pause's end, second $pause_target"
+    elif [ -n "$pause_slept_to" ] && [ "$pause_slept_to" -ge "$pause_reaches" ]; then
+        echo "slept to the pause's end, $((pause_slept_to - pause_reaches)) ns past it"
+    fi
 }
 
 # The length of the last pause read, in seconds with decimals.
