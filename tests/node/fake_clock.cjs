@@ -258,8 +258,10 @@ function install() {
     const hrtime = unfaked('process.hrtime()');
     hrtime.bigint = () => read('monotonic');
     process.hrtime = hrtime;
-    if (globalThis.performance)
-        globalThis.performance.now = unfaked('performance.now()');
+    // Node 18 has performance.now() read-only where it is found, but lets
+    // a property of the object's own stand in front of it.
+    Object.defineProperty(globalThis.performance, 'now',
+        {value: unfaked('performance.now()'), configurable: true, writable: true});
     // A wait that nothing ever wakes: its timeout, in milliseconds, is a
     // relative sleep, and a value other than the one expected returns at
     // once, as the real one does.
