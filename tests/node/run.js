@@ -22,10 +22,10 @@ const repository = path.join(__dirname, '..', '..');
 const fake_clock = path.join(__dirname, 'fake_clock.cjs');
 const hostile = path.join(__dirname, 'hostile.cjs');
 
-// A run that takes longer than this hangs. The slowest of these runs, a
-// pause of 2 s on the real clock after a wait of 3 s for room, took 5.6 s
-// on two processors beside four busy loops; one on the virtual clock,
-// 1.2 s.
+// A run that takes longer than this hangs. On two processors beside four
+// busy loops, the slowest test, npx from the tarball, took 6.5 s; a pause
+// of 2 s on the real clock after a wait of 3 s for room, 5.1 s; a run on
+// the virtual clock, under 0.8 s.
 const HANG_MS = 60000;
 
 // The clock starts at TIME, in FAKETIME's syntax, and runs as CLOCK
@@ -47,14 +47,22 @@ function clock_environment({time, clock, log, hostile: faults, write_log}) {
     return environment;
 }
 
+// spawnSync's result, unless the run hangs.
+function ended(result, command, args) {
+    if (result.error)
+        throw new Error(`the run hangs: ${command} ${args.join(' ')} did not end ` +
+            `within ${HANG_MS / 1000} s (${result.error.message})`);
+    return result;
+}
+
 // Runs COMMAND ARGUMENTS... to its end; its output as bytes.
 function run_at(time, command, args, options = {}) {
-    return child_process.spawnSync(command, args, {
+    return ended(child_process.spawnSync(command, args, {
         env: clock_environment({time}),
         timeout: HANG_MS,
         maxBuffer: 1 << 26,
         ...options,
-    });
+    }), command, args);
 }
 
 // The clock's log (tests/test_clock.h) as events, times in nanoseconds:
@@ -103,23 +111,19 @@ function scratch_folder() {
 }
 
 // Runs the command with ARGUMENTS on the test clock as SETTING says
-// (clock_environment's, with the logs in a scratch folder) and, unless
-// HOW says otherwise, standard output and error in pipes. Its result is
-// spawnSync's, with the logs read.
-function run_logged(command, args, setting, how = {}) {
+// (clock_environment's, with the logs in a scratch folder), standard
+// output and error in pipes. Its result is spawnSync's, with the logs
+// read.
+function run_logged(command, args, setting) {
     const folder = scratch_folder();
     const log = path.join(folder, 'clock.log');
     const write_log = path.join(folder, 'write.log');
     try {
-        const result = child_process.spawnSync(command, args, {
+        const result = ended(child_process.spawnSync(command, args, {
             env: clock_environment({...setting, log, write_log}),
             timeout: HANG_MS,
             maxBuffer: 1 << 26,
-            ...how,
-        });
-        if (result.error)
-            throw new Error(`the run hangs: ${command} ${args.join(' ')} did not end ` +
-                `within ${HANG_MS / 1000} s (${result.error.message})`);
+        }), command, args);
         const read = file => fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : '';
         return {...result, clock_log: read_clock_log(read(log)),
             write_log: read_write_log(read(write_log))};
