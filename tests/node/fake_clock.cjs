@@ -90,7 +90,9 @@ function parse_seconds(text) {
 
 function read_faketime() {
     const text = process.env.FAKETIME;
-    const parts = /^@\s*([-+]?\d+)-\s*([-+]?\d+)-\s*([-+]?\d+) \s*([-+]?\d+):\s*([-+]?\d+):\s*([-+]?\d+)(.*)$/s
+    // As sscanf's "@%d-%d-%d %d:%d:%d" reads it.
+    const number = '\\s*([-+]?\\d+)';
+    const parts = new RegExp(`^@${number}-${number}-${number} ${number}:${number}:${number}(.*)$`, 's')
         .exec(text);
     if (!parts)
         refuse('FAKETIME is not "@YYYY-MM-DD hh:mm:ss[.fff] [iN]"');

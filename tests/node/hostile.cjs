@@ -76,7 +76,8 @@ function install(faults) {
             else if (writes >= faults.write_nothing_from)
                 answer = 0;
             else
-                answer = write_sync(descriptor, buffer, offset, faults.one_byte ? Math.min(asked, 1) : asked);
+                answer = write_sync(descriptor, buffer, offset,
+                    faults.one_byte ? Math.min(asked, 1) : asked);
         } catch (error) {
             if (log !== null)
                 write_sync(log, `write ${descriptor} ${asked} ${error.code}\n`);

@@ -56,7 +56,8 @@ async function drained(args, time, drain_ms) {
     child.stderr.on('data', data => {
         stderr += data;
     });
-    const ended = new Promise(resolve => child.on('close', (status, signal) => resolve({status, signal})));
+    const ended = new Promise(resolve =>
+        child.on('close', (status, signal) => resolve({status, signal})));
     const hang = setTimeout(() => child.kill(), HANG_MS);
     await pause(drain_ms);
     const chunks = [];
@@ -119,15 +120,16 @@ for (const [name, args, time, core_args] of cases) {
         assert.ok(full > 0, 'no write found the pipe full: nothing here was waited for');
         // Every try that found the pipe full slept before the next.
         assert.equal(waits.length, full, `sleeps while the pipe was full, against ${full} tries`);
-        const asked = waits.reduce((sum, sleep) => sum + sleep.amount, 0n) / NANOSECONDS_PER_MILLISECOND;
+        const asked = waits.reduce((sum, sleep) => sum + sleep.amount, 0n) /
+            NANOSECONDS_PER_MILLISECOND;
         const most = TRIES_BEFORE_THE_LONGEST + Number(asked / LONGEST_WAIT_MS) + 1;
         assert.ok(full <= most,
             `${full} tries in ${asked} ms of waiting for room, expected ${most} at most`);
         if (args[0] === '2') {
             const seconds = Number(core_prints('--pauses', ...core_args));
             const after = pause_in_log(result.clock_log, seconds);
-            assert.equal(after.past_target, 1, 'the pause after the wait ends at its first reading past ' +
-                `its target, ${after.target} ns`);
+            assert.equal(after.past_target, 1,
+                `the pause after the wait ends at its first reading past its target, ${after.target} ns`);
         }
     });
 }

@@ -44,7 +44,8 @@ for (const [name, time, clock, ends] of cases) {
             `the last reading, ${pause.end.value} ns, is before the target, ${pause.target} ns`);
         assert.equal(Number(pause.end.passed - pause.start) / 1e9, ends,
             'seconds from the pause\'s first reading to its last');
-        const long = pause.sleeps.filter(sleep => sleep.how !== 'for' || sleep.amount > NANOSECONDS_PER_SECOND);
+        const long = pause.sleeps.filter(sleep =>
+            sleep.how !== 'for' || sleep.amount > NANOSECONDS_PER_SECOND);
         assert.deepEqual(long, [], 'sleeps that are not of a second or less');
     });
 }
@@ -61,6 +62,7 @@ test('a pause sleeps: calls counted in the clock\'s log', () => {
     assert.equal(result.status, 0);
     const pause = pause_in_log(result.clock_log, 11);
     assert.equal(pause.end.passed - pause.start, 11n * NANOSECONDS_PER_SECOND);
-    assert.ok(pause.sleeps.length <= 12, `${pause.sleeps.length} sleeps in a pause of 11 s, expected 12 at most`);
+    assert.ok(pause.sleeps.length <= 12,
+        `${pause.sleeps.length} sleeps in a pause of 11 s, expected 12 at most`);
     assert.ok(pause.calls <= 72, `${pause.calls} calls in a pause of 11 s, expected 72 at most`);
 });
