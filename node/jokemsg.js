@@ -15,15 +15,54 @@ const util = require('util');
 // set, Atomics.wait counts elapsed time, and the pause must end at the
 // first reading at or past its target either way.
 const SLICE_MS = 1000;
-// Where a full pipe that is not blocking is tried again.
-const RETRY_MS = 10;
+// A wait that ends before half its time has passed on the monotonic clock
+// woke early; the other half leaves room for systems whose waits count in
+// ticks of their own. Node has no other sleep to fall back to that does
+// not start a process, so a few early wake-ups in a row end the run rather
+// than let it spin.
+const MOST_EARLY_WAKE_UPS = 5;
+// A full output that another process made non-blocking is tried again
+// after a wait that doubles up to its longest: Node has no synchronous
+// poll, so no more than 20 tries a second once the wait lasts, and the
+// first within a millisecond.
+const FIRST_RETRY_MS = 1;
+const LONGEST_RETRY_MS = 50;
 const STDOUT = 1;
+const STDERR = 2;
+// The range of a Date: a reading outside it is no time at all.
+const LATEST_MS = 8.64e15;
 
 const sleeper = new Int32Array(new SharedArrayBuffer(4));
 let exports_ = null;
+let early_wake_ups = 0;
 
+// The line goes out as the messages do; where it cannot, the status
+// still tells.
+function fail(what, reason) {
+    write_all(STDERR, Buffer.from(`jokemsg: ${what}: ${reason}\n`), () => {});
+    process.exit(1);
+}
+
+// Nothing, or why the wait does not sleep.
 function sleep_ms(milliseconds) {
+    const before = process.hrtime.bigint();
     Atomics.wait(sleeper, 0, 0, milliseconds);
+    const slept = process.hrtime.bigint() - before;
+    if (slept * 2n >= BigInt(milliseconds) * 1000000n) {
+        early_wake_ups = 0;
+        return null;
+    }
+    if (++early_wake_ups < MOST_EARLY_WAKE_UPS)
+        return null;
+    return `Atomics.wait returned early ${early_wake_ups} times in a row ` +
+        `(the last after ${slept} ns of ${milliseconds} ms)`;
+}
+
+function read_clock() {
+    const now = Date.now();
+    if (typeof now !== 'number' || !(Math.abs(now) <= LATEST_MS))
+        fail('cannot read the clock', `Date.now() gave ${String(now)}, not a time`);
+    return now;
 }
 
 function text_at(address) {
@@ -54,50 +93,68 @@ function stdout_was_closed() {
 }
 
 // Says why as the C library words it, which libuv does in lower case.
-function fail_write(errno) {
-    const known = util.getSystemErrorMap().get(errno);
-    const text = known ? known[1] : `error ${-errno}`;
-    const reason = text.charAt(0).toUpperCase() + text.slice(1);
-    fs.writeSync(2, `jokemsg: write error: ${reason}\n`);
-    process.exit(1);
+function system_reason(error) {
+    const known = util.getSystemErrorMap().get(error.errno);
+    if (!known)
+        return error.errno === undefined ? error.message : `error ${-error.errno}`;
+    return known[1].charAt(0).toUpperCase() + known[1].slice(1);
+}
+
+// All of the bytes, whatever part of them each write takes, or ON_ERROR
+// with what failed and why. A descriptor that another process made
+// non-blocking and that is full is waited on, as a blocking one would be,
+// so nothing is lost or reordered.
+function write_all(descriptor, bytes, on_error) {
+    let retry_ms = FIRST_RETRY_MS;
+    for (let done = 0; done < bytes.length;) {
+        let wrote;
+        try {
+            wrote = fs.writeSync(descriptor, bytes, done);
+        } catch (error) {
+            if (error.code !== 'EAGAIN')
+                return on_error('write error', system_reason(error));
+            const refused = sleep_ms(retry_ms);
+            if (refused)
+                return on_error('cannot sleep', refused);
+            retry_ms = Math.min(retry_ms * 2, LONGEST_RETRY_MS);
+            continue;
+        }
+        // A write that takes nothing would be tried again for ever.
+        if (!(wrote > 0))
+            return on_error('write error',
+                `nothing was written (${wrote} of ${bytes.length - done} bytes)`);
+        done += wrote;
+        retry_ms = FIRST_RETRY_MS;
+    }
 }
 
 let checked_stdout = false;
 
-// One write, unless the system takes part of it or a pipe that another
-// process made non-blocking is full: nothing is lost or reordered when the
-// run is interrupted.
+// One write, unless the system takes part of it or the output is full.
 function write_out(bytes) {
     if (!checked_stdout) {
         checked_stdout = true;
         if (stdout_was_closed())
-            fail_write(-os.constants.errno.EBADF);
+            fail('write error', system_reason({errno: -os.constants.errno.EBADF}));
     }
-    for (let done = 0; done < bytes.length;) {
-        try {
-            done += fs.writeSync(STDOUT, bytes, done);
-        } catch (error) {
-            if (error.code !== 'EAGAIN')
-                fail_write(error.errno);
-            sleep_ms(RETRY_MS);
-        }
-    }
+    write_all(STDOUT, bytes, fail);
 }
 
 const line_break = Buffer.from('\n');
 
 const imports = {
     page: {
-        clock: () => Date.now(),
+        clock: read_clock,
         // Node cannot tell whether input is waiting without taking it, and
         // the answer is only asked for, never used.
         key_pressed: () => false,
         write: text => write_out(Buffer.concat([line_break, text_at(text), line_break])),
         print: text => write_out(text_at(text)),
         sleep: target_ms => {
-            const left = target_ms - Date.now();
-            if (left > 0)
-                sleep_ms(Math.min(left, SLICE_MS));
+            const left = target_ms - read_clock();
+            const refused = left > 0 ? sleep_ms(Math.min(left, SLICE_MS)) : null;
+            if (refused)
+                fail('cannot sleep', refused);
         },
     },
 };

@@ -42,8 +42,9 @@ static unwind_buffer run_stack;
 
 bool read_clock(clock_reading &now)
 {
-    // Date.now() cannot fail. Floor division: before 1970 the milliseconds
-    // still count up from the whole second below.
+    // Date.now() cannot fail in a page; Node's script ends the run itself,
+    // with its line, on a reading that is no time. Floor division: before
+    // 1970 the milliseconds still count up from the whole second below.
     const auto time = static_cast<std::int64_t>(page_clock());
     std::int64_t seconds = time / 1000;
     std::int64_t milliseconds = time % 1000;
@@ -62,7 +63,8 @@ bool key_waiting()
 
 bool write_message(const char *text)
 {
-    // Text appended to the page cannot fail to arrive.
+    // Text appended to the page cannot fail to arrive; Node's script ends
+    // the run itself, with its line, when a write fails.
     page_write(text);
     return true;
 }
@@ -85,9 +87,9 @@ bool sleep_until(std::int64_t target_seconds)
     // is not lost on the way back in.
     run_stack.top = run_stack.stack;
     run_stack.end = run_stack.stack + sizeof run_stack.stack;
-    // A timer (the page) or Atomics.wait (Node) has no failure to report;
-    // each waits at least until its time or a second, never returning at
-    // once before the target.
+    // A timer (the page) has no failure to report, and waits at least its
+    // time. Atomics.wait (Node) may return early; Node's script ends the
+    // run itself, with its line, when it does so again and again.
     page_sleep(static_cast<double>(target_seconds) * 1000.0, &run_stack);
     return true;
 }
