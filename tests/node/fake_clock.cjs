@@ -41,6 +41,8 @@ const state = {
     start: 0n, // the realtime clock's first reading
     step: 0n, // per reading; 0 for a running clock
     is_virtual: false,
+    lag: 0n, // passing after the first reading, on a virtual clock
+    lagged: false,
     sets: [], // {at, by}: time passed, in the order they happen
     sets_logged: 0,
     log: null,
@@ -127,6 +129,10 @@ function read_script() {
         } else if (text.startsWith('virtual')) {
             state.is_virtual = true;
             text = text.slice(7);
+        } else if (text.startsWith('lag ')) {
+            [state.lag, text] = parse_seconds(text.slice(4));
+            if (state.lag < 0n)
+                refuse('JOKEMSG_CLOCK: a negative lag');
         } else if (text.startsWith('set ')) {
             if (state.sets.length === MOST_SETS)
                 refuse('JOKEMSG_CLOCK: too many sets');
@@ -139,7 +145,7 @@ function read_script() {
                 refuse('JOKEMSG_CLOCK: sets out of order');
             state.sets.push({at, by});
         } else {
-            refuse('JOKEMSG_CLOCK is not "[virtual] [set AT BY]..."');
+            refuse('JOKEMSG_CLOCK is not "[virtual] [lag S] [set AT BY]..."');
         }
     }
     if (state.step !== 0n && (state.is_virtual || state.sets.length > 0))
@@ -228,6 +234,10 @@ function read(clock) {
     log_sets(passed);
     const value = value_at(clock, passed);
     log_event(`read ${clock} ${value} ${passed}`);
+    if (state.is_virtual && !state.lagged) {
+        state.lagged = true;
+        state.passed += state.lag;
+    }
     return value;
 }
 
