@@ -8,4 +8,11 @@
 // as one line on standard error, which is all a failure ever says.
 void report_failure(const char *what, int error);
 
+// Called once the run has said all it has to say, before the program ends:
+// where the program's console is its own (a double click opened it) and is
+// both its input and its output, asks for a key and waits for it, so that
+// the window stays open to be read; anywhere else returns at once, having
+// written nothing. Never changes what the break key does.
+void hold_own_console();
+
 #endif

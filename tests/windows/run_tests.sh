@@ -29,9 +29,14 @@ source "$root/tests/pause_log.sh"
 source "$root/tests/windows/imports.sh"
 
 # The oldest Windows each processor's program is for, as the version
-# Windows gives itself: XP, and Vista. The build says the same in
-# cmake/windows.cmake; this is what it is held to.
-declare -A oldest_windows=([i686]=5.1 [x86_64]=6.0)
+# Windows gives itself, from the lines of cmake/windows.cmake that the
+# build sets it from.
+declare -A oldest_version=()
+while read -r arch version; do
+    oldest_version[$arch]=$version
+done < <(sed -n 's/^set(JOKEMSG_OLDEST_WINDOWS_\([a-z0-9_]*\) \([0-9]*\.[0-9]*\))$/\1 \2/p' \
+    "$root/cmake/windows.cmake")
+[ ${#oldest_version[@]} -gt 0 ] || fail "cmake/windows.cmake names no oldest Windows"
 declare -A builds=()
 arches=()
 [ $# -gt 0 ] || usage "run_tests.sh BUILD-DIR..."
@@ -39,7 +44,8 @@ for given in "$@"; do
     folder=$(cd "$given" && pwd) || fail "no build folder $given"
     arch=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
         "$folder"/CMakeFiles/*/CMakeSystem.cmake)
-    [ -n "${oldest_windows[$arch]:-}" ] || fail "$folder is not a build for i686 or x86_64"
+    [ -n "${oldest_version[$arch]:-}" ] ||
+        fail "$folder is not a build for ${!oldest_version[*]}"
     builds[$arch]=$folder
     arches+=("$arch")
 done
@@ -82,13 +88,13 @@ probe() { on_wine tests/windows/platform_probe.exe "$@"; }
 # The real program on the test clock, time passing only while it sleeps:
 # from START, the clock set as SETS says, with the precise clock hidden
 # when JOKEMSG_NO_PRECISE_CLOCK is set.
-on_test_clock() { # start sets argument...
+on_wine_test_clock() { # start sets argument...
     FAKETIME="@$1" JOKEMSG_CLOCK="virtual $2" JOKEMSG_CLOCK_LOG=clock.log \
         on_wine tests/windows/jokemsg_test_clock.exe "${@:3}"
 }
 
-on_precise_test_clock() { on_test_clock "$@"; }
-on_coarse_test_clock() { JOKEMSG_NO_PRECISE_CLOCK=1 on_test_clock "$@"; }
+on_precise_test_clock() { on_wine_test_clock "$@"; }
+on_coarse_test_clock() { JOKEMSG_NO_PRECISE_CLOCK=1 on_wine_test_clock "$@"; }
 
 # input_waiting pipe|console PROGRAM ARGUMENT: runs a program of the build
 # with input waiting; its output and the report go to the file "result".
@@ -233,7 +239,7 @@ check_write_error() { # label [rc-file]
 # program that ran from one wine never started.
 table_case() {
     local label="$arch: $case_name"
-    run "$label" on_test_clock "$case_clock" '' "${case_arguments[@]}"
+    run "$label" on_wine_test_clock "$case_clock" '' "${case_arguments[@]}"
     check_status "$label" 0 || return
     if [[ $case_gives == messages:* || $case_gives == clean:* ]] &&
         ! grep -q '^read realtime' "$dir/clock.log" 2>/dev/null; then
@@ -272,11 +278,69 @@ pause_case() { # clock row
 
 table_job() { job "$arch: $case_name" table_case; }
 
+# --- A double click: the real program on the test clock and on a scripted
+# console (tests/windows/console_hooks.h). Where the console is its own and
+# is both its input and its output, it drops the keys typed so far, asks
+# for a key and waits for one that is not Shift, Ctrl or Alt alone; on any
+# other console its output is what it is everywhere.
+# name | JOKEMSG_CONSOLE | stdout | the console calls, ";" for each line
+# break; no "flush" in them: the run does not wait
+hold_cases=$(
+    cat <<'CASES'
+own console, a key arriving|processes=1 arriving=k|file|processes 1;flush 0;write 37;read key-down
+own console, keys typed before the end|processes=1 typed=kuk arriving=fmuck|file|processes 1;flush 3;write 37;read focus;read mouse;read key-up;read ctrl-down;read key-down
+own console, a run that fails|processes=1 typed=k arriving=k|full|processes 1;flush 1;write 37;read key-down
+shared console|processes=2 typed=k arriving=k|file|processes 2
+own console, input elsewhere|processes=1 input=no arriving=k|file|processes 1
+own console, output elsewhere|processes=1 output=no arriving=k|file|processes 1
+CASES
+)
+prompt=$'\r\nPress a key to close this window.\r\n'
+
+on_scripted_console() { # console stdout argument...
+    local console=$1 output=$2
+    shift 2
+    if [ "$output" = full ]; then
+        JOKEMSG_CONSOLE=$console JOKEMSG_CONSOLE_LOG=console.log \
+            on_wine_test_clock '2026-12-21 12:34:12.345' '' "$@" >/dev/full
+    else
+        JOKEMSG_CONSOLE=$console JOKEMSG_CONSOLE_LOG=console.log \
+            on_wine_test_clock '2026-12-21 12:34:12.345' '' "$@"
+    fi
+}
+
+hold_case() { # row
+    local name console output calls label
+    IFS='|' read -r name console output calls <<<"$1"
+    label="$arch: double click, $name"
+    run "$label" on_scripted_console "$console" "$output" 2
+    if [ "$output" = full ]; then
+        check_write_error "$label"
+    else
+        check_status "$label" 0 || return
+    fi
+    if [ "$(cat "$dir/console.log" 2>/dev/null)" != "${calls//;/$'\n'}" ]; then
+        failed "$label: the console calls, expected ${calls//;/, }; got:"
+        sed 's/^/#   /' "$dir/console.log" 2>/dev/null
+        return
+    fi
+    if [ "$output" = full ]; then
+        passed "$label: after the error line, waited for ${calls##*;read }"
+    elif [[ $calls == *flush* ]]; then
+        check_tail "$label" "$dir/out" "$prompt" &&
+            check_messages "$label" "$dir/out.head" 2 &&
+            passed "$label: the messages, then the prompt; waited for ${calls##*;read }"
+    else
+        check_messages "$label" "$dir/out" 2 &&
+            passed "$label: the messages alone, no wait"
+    fi
+}
+
 # --- The cases only Windows has.
 
 imports_case() {
     check_imports "$arch: jokemsg.exe" "$arch-w64-mingw32-objdump" \
-        "$build/jokemsg.exe" "$arch" "${oldest_windows[$arch]}"
+        "$build/jokemsg.exe" "$arch" "${oldest_version[$arch]}"
 }
 
 unit_tests_case() {
@@ -495,6 +559,9 @@ for arch in "${arches[@]}"; do
         job "$arch: key_waiting, input $input" no_key_case "$input"
     done
     job "$arch: the real clock" clock_probe_case
+    while read -r row; do
+        job "$arch: double click, ${row%%|*}" hold_case "$row"
+    done <<<"$hold_cases"
     for clock in precise coarse; do
         while read -r row; do
             job "$arch: test clock, $clock, ${row%%|*}" pause_case "$clock" "$row"
