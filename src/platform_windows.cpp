@@ -6,6 +6,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include "file_time.h"
 #include "platform.h"
 #include "stdio_platform.h"
@@ -134,6 +136,24 @@ static bool is_console(HANDLE handle)
            GetConsoleMode(handle, &mode) != 0;
 }
 
+// Whether another program started this one. Wine starts a program typed
+// on a Unix terminal with no parent, and gives it a console of its own on
+// that terminal, which stays when the program ends.
+static bool started_by_a_program()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD self = GetCurrentProcessId();
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = Process32FirstW(snapshot, &entry) != 0;
+    while (found && entry.th32ProcessID != self)
+        found = Process32NextW(snapshot, &entry) != 0;
+    (void)CloseHandle(snapshot);
+    return found && entry.th32ParentProcessID != 0;
+}
+
 void hold_own_console()
 {
     // A console with no other process on it was opened for this one, by a
@@ -144,7 +164,7 @@ void hold_own_console()
         return;
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!is_console(input) || !is_console(output))
+    if (!is_console(input) || !is_console(output) || !started_by_a_program())
         return;
     // Keys pressed while the messages came were not meant as this answer.
     (void)FlushConsoleInputBuffer(input);

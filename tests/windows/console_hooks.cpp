@@ -10,6 +10,8 @@
 #undef PeekConsoleInputW
 #undef ReadConsoleInputW
 #undef WriteConsoleW
+#undef Process32FirstW
+#undef Process32NextW
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +27,7 @@ struct console_script {
     DWORD processes;
     bool input;
     bool output;
+    bool parent;
     char typed[MOST_EVENTS + 1];
     char arriving[MOST_EVENTS + 1];
     int typed_left; // from the end of typed
@@ -65,6 +68,9 @@ void set_up()
     if (script.read)
         return;
     script.read = true;
+    const char *log = std::getenv("JOKEMSG_CONSOLE_LOG");
+    if (log != nullptr && (script.log = std::fopen(log, "wb")) == nullptr)
+        refuse("JOKEMSG_CONSOLE_LOG cannot be written");
     const char *text = std::getenv("JOKEMSG_CONSOLE");
     if (text == nullptr)
         return;
@@ -77,12 +83,11 @@ void set_up()
                    std::strcmp(value, "no") != 0;
     script.output = !field(text, "output", value, sizeof value) ||
                     std::strcmp(value, "no") != 0;
+    script.parent = !field(text, "parent", value, sizeof value) ||
+                    std::strcmp(value, "no") != 0;
     (void)field(text, "typed", script.typed, sizeof script.typed);
     (void)field(text, "arriving", script.arriving, sizeof script.arriving);
     script.typed_left = static_cast<int>(std::strlen(script.typed));
-    const char *log = std::getenv("JOKEMSG_CONSOLE_LOG");
-    if (log != nullptr && (script.log = std::fopen(log, "wb")) == nullptr)
-        refuse("JOKEMSG_CONSOLE_LOG cannot be written");
 }
 
 void log_line(const char *what, const char *value)
@@ -146,6 +151,21 @@ const char *event_name(char letter)
     }
 }
 
+// The name of an event the system's console gave, as event_name's.
+const char *real_event_name(const INPUT_RECORD &event)
+{
+    if (event.EventType == MOUSE_EVENT)
+        return "mouse";
+    if (event.EventType == FOCUS_EVENT)
+        return "focus";
+    if (event.EventType != KEY_EVENT)
+        return "other";
+    const KEY_EVENT_RECORD &key = event.Event.KeyEvent;
+    if (key.wVirtualKeyCode == VK_CONTROL)
+        return key.bKeyDown != 0 ? "ctrl-down" : "ctrl-up";
+    return key.bKeyDown != 0 ? "key-down" : "key-up";
+}
+
 bool is_standard(HANDLE handle, DWORD which)
 {
     return handle == GetStdHandle(which);
@@ -156,8 +176,11 @@ bool is_standard(HANDLE handle, DWORD which)
 DWORD WINAPI hooked_console_process_list(LPDWORD list, DWORD count)
 {
     set_up();
-    if (!script.scripted)
-        return GetConsoleProcessList(list, count);
+    if (!script.scripted) {
+        const DWORD processes = GetConsoleProcessList(list, count);
+        log_number("processes", processes);
+        return processes;
+    }
     log_number("processes", script.processes);
     for (DWORD i = 0; i < count && i < script.processes; ++i)
         list[i] = 100 + i;
@@ -179,8 +202,10 @@ BOOL WINAPI hooked_console_mode(HANDLE handle, LPDWORD mode)
 BOOL WINAPI hooked_flush_console_input(HANDLE input)
 {
     set_up();
-    if (!script.scripted)
+    if (!script.scripted) {
+        log_line("flush", "-");
         return FlushConsoleInputBuffer(input);
+    }
     log_number("flush", static_cast<unsigned long>(script.typed_left));
     script.typed_left = 0;
     return TRUE;
@@ -206,8 +231,13 @@ BOOL WINAPI hooked_read_console_input(HANDLE input, PINPUT_RECORD events,
                                       DWORD length, LPDWORD count)
 {
     set_up();
-    if (!script.scripted)
-        return ReadConsoleInputW(input, events, length, count);
+    if (!script.scripted) {
+        log_line("read", "waiting");
+        const BOOL read = ReadConsoleInputW(input, events, length, count);
+        log_line("read", read == 0 || *count == 0 ? "refused"
+                                                  : real_event_name(events[0]));
+        return read;
+    }
     if (length == 0)
         refuse("a read of no events");
     char letter = '\0';
@@ -231,8 +261,10 @@ BOOL WINAPI hooked_write_console(HANDLE output, const VOID *text, DWORD length,
                                  LPDWORD written, LPVOID reserved)
 {
     set_up();
-    if (!script.scripted)
+    if (!script.scripted) {
+        log_number("write", length);
         return WriteConsoleW(output, text, length, written, reserved);
+    }
     log_number("write", length);
     // The text as the console shows it, in the file that stands for it.
     const auto *wide = static_cast<const wchar_t *>(text);
@@ -243,4 +275,33 @@ BOOL WINAPI hooked_write_console(HANDLE output, const VOID *text, DWORD length,
     }
     *written = length;
     return TRUE;
+}
+
+// The program's own entry, once found, is logged with whether it has a
+// parent.
+static BOOL logged_entry(BOOL found, LPPROCESSENTRY32W entry)
+{
+    if (found != 0 && entry->th32ProcessID == GetCurrentProcessId())
+        log_line("parent", entry->th32ParentProcessID != 0 ? "some" : "none");
+    return found;
+}
+
+BOOL WINAPI hooked_first_process(HANDLE snapshot, LPPROCESSENTRY32W entry)
+{
+    set_up();
+    if (!script.scripted)
+        return logged_entry(Process32FirstW(snapshot, entry), entry);
+    // The list holds the program alone.
+    entry->th32ProcessID = GetCurrentProcessId();
+    entry->th32ParentProcessID = script.parent ? 100 : 0;
+    return logged_entry(TRUE, entry);
+}
+
+BOOL WINAPI hooked_next_process(HANDLE snapshot, LPPROCESSENTRY32W entry)
+{
+    set_up();
+    if (!script.scripted)
+        return logged_entry(Process32NextW(snapshot, entry), entry);
+    SetLastError(ERROR_NO_MORE_FILES);
+    return FALSE;
 }
