@@ -83,11 +83,18 @@ windows_path() {
 # as one that hangs. HANG_FIGURE
 hang_seconds=${JOKEMSG_HANG_SECONDS:-150}
 
-# /usr/bin/wine starts a 32-bit program with wine32, a 64-bit one with
-# wine64. Without wine32, wine64 ends a 32-bit program at once, status 0
-# and nothing printed, so every case checks what was printed.
+# /usr/bin/wine starts a 32-bit program with wine32; a 64-bit one it
+# starts through wine's start.exe, a 32-bit program that starts it in a
+# process of its own and ends with its status, or, when it could not start
+# it, says so on standard output and ends with status 1. A 64-bit program
+# is run with wine64 instead, in one process, so that its status is its
+# own. Without wine32, wine64 ends a 32-bit program at once, status 0 and
+# nothing printed, so every case checks what was printed.
+wine_loader() {
+    if [ "$arch" = x86_64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
+}
 on_wine() { # program argument...
-    timeout "$hang_seconds" wine "$build/$1" "${@:2}"
+    timeout "$hang_seconds" "$(wine_loader)" "$build/$1" "${@:2}"
 }
 
 jokemsg() { on_wine jokemsg.exe "$@"; }
@@ -97,6 +104,7 @@ probe() { on_wine tests/windows/platform_probe.exe "$@"; }
 # from START, the clock set as SETS says, with the precise clock hidden
 # when JOKEMSG_NO_PRECISE_CLOCK is set.
 on_wine_test_clock() { # start sets argument...
+    : >on_test_clock
     FAKETIME="@$1" JOKEMSG_CLOCK="virtual $2" JOKEMSG_CLOCK_LOG=clock.log \
         on_wine tests/windows/jokemsg_test_clock.exe "${@:3}"
 }
@@ -180,10 +188,19 @@ check_status() {
         failed "$1: exit status $(cat "$dir/rc"), expected $2"
         echo "#   standard error:"
         shows "$dir/err"
-        # A case on a terminal keeps its program's words in files of its own.
-        for file in "$dir/result" "$dir/terminal.log"; do
+        # Wine's start.exe says on standard output why it could not start
+        # a program; a case on a terminal keeps its program's words in
+        # files of its own.
+        for file in "$dir/out" "$dir/result" "$dir/terminal.log"; do
             [ -s "$file" ] && { echo "#   ${file##*/}:"; shows "$file"; }
         done
+        # Wine that cannot set up a process ends it with status 1, and
+        # WINEDEBUG=-all keeps its reason quiet. The program says why it
+        # fails, on standard error, and the test clock does too.
+        if [ -e "$dir/on_test_clock" ] && [ ! -s "$dir/out" ] && [ ! -s "$dir/err" ] &&
+            ! grep -qs '^read ' "$dir/clock.log"; then
+            echo "#   nothing printed and the test clock never read: wine did not start the program"
+        fi
         return 1
     fi
     if ! printf '%s' "${3-}" | cmp -s - "$dir/err"; then
@@ -418,7 +435,9 @@ shared_console() {
     on_logged_console timeout "$hang_seconds" wineconsole cmd /c \
         "$(windows_path "$build/tests/windows/jokemsg_test_clock.exe")" 1
 }
-no_console() { on_logged_console on_wine tests/windows/jokemsg_test_clock.exe 1; }
+no_console() {
+    on_logged_console timeout "$hang_seconds" wine "$build/tests/windows/jokemsg_test_clock.exe" 1
+}
 terminal_console() {
     on_logged_console on_terminal "$(printf '%q ' wine \
         "$build/tests/windows/jokemsg_test_clock.exe" 1)"
@@ -481,7 +500,7 @@ imports_case() {
 
 unit_tests_case() {
     local label="$arch: unit tests" passed_line
-    run "$label" timeout "$hang_seconds" wine "$build/tests/jokemsg_tests.exe"
+    run "$label" on_wine tests/jokemsg_tests.exe
     if ! check_status "$label" 0; then
         cat "$dir/out"
     elif ! passed_line=$(grep '^\[  PASSED  \]' "$dir/out"); then
@@ -572,9 +591,9 @@ input_waiting_case() { # pipe|console
     local label="$arch: input waiting in the $1" left="left in $1: typed"$'\r\n'
     local probe_line jokemsg_line
     if [ "$1" = console ]; then
-        probe_line=$(printf '%q ' wine "$build/tests/windows/input_waiting.exe" \
+        probe_line=$(printf '%q ' "$(wine_loader)" "$build/tests/windows/input_waiting.exe" \
             console result "$(windows_path "$build/tests/windows/platform_probe.exe") key")
-        jokemsg_line=$(printf '%q ' wine "$build/tests/windows/input_waiting.exe" \
+        jokemsg_line=$(printf '%q ' "$(wine_loader)" "$build/tests/windows/input_waiting.exe" \
             console result "$(windows_path "$build/jokemsg.exe") 2")
         run "$label, key_waiting" on_terminal "$probe_line"
     else
