@@ -61,6 +61,8 @@ mkdir "$TMPDIR" "$work/cases"
 logs=$work
 
 display_pid=
+# The server ends its processes and itself in well under a second, loaded
+# as above; the bounds are hang detectors.
 cleanup() {
     wait
     timeout 30 wineserver -k 2>/dev/null || true
@@ -80,7 +82,10 @@ windows_path() {
 
 # A hang detector, not a bound on how long a run may take: a run that is
 # still going after this long is stopped (status 124) and its case fails
-# as one that hangs. HANG_FIGURE
+# as one that hangs. The slowest run seen on two processors beside four
+# busy loops and a disk writer took 17.4 s (the real clock's three
+# messages, whose two pauses alone may last 22 s, 30 s with wine's start on
+# such a machine); this is five times that 30 s.
 hang_seconds=${JOKEMSG_HANG_SECONDS:-150}
 
 # /usr/bin/wine starts a 32-bit program with wine32; a 64-bit one it
@@ -684,7 +689,10 @@ step "the core's helpers for the host; the wine prefix"
 host_helpers() {
     build_expected "$work/host" jokemsg_predict >/dev/null
 }
-# Its server is kept running, so that each case does not start one.
+# Its server is kept running, so that each case does not start one. Made
+# beside four busy loops and a disk writer on two processors, the prefix
+# took 7 s and its server 12 s more to be done; the bounds are hang
+# detectors, over five times those.
 wine_prefix() {
     if [ -z "${JOKEMSG_WINEPREFIX:-}" ]; then timeout 300 wineboot -i || return; fi
     timeout 120 wineserver -w && wineserver -p
