@@ -397,24 +397,24 @@ own_console_session() { # seconds key program argument...
     shift 2
     wineconsole "$@" &
     pid=$!
-    ended() { ! kill -0 "$pid" 2>/dev/null; }
-    reading() { grep -qs '^read waiting$' console.log; }
+    console_ended() { ! kill -0 "$pid" 2>/dev/null; }
+    console_read() { grep -qs '^read waiting$' console.log; }
     # One that ends without reading the console has its log judged.
-    if ! wait_until "$seconds" eval 'reading || ended'; then
+    if ! wait_until "$seconds" eval 'console_read || console_ended'; then
         {
             echo "it never read the console; its calls:"
             cat console.log
         } >session 2>&1
-        ended || kill "$pid"
+        console_ended || kill "$pid"
         return 124
     fi
-    reading || {
+    console_read || {
         wait "$pid"
         return
     }
     cp console.log before
     tries=$((seconds * 2))
-    until ended; do
+    until console_ended; do
         if ((tries-- == 0)); then
             echo "no key typed ended it" >session
             kill "$pid"
