@@ -6,12 +6,12 @@
 # program whose subsystem version is newer than itself. The headers hide
 # some of what came later, mingw-w64's not all of it (the precise clock,
 # say): the Windows stage checks every import against the Windows that
-# documents it (tests/windows/imports.tsv).
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
-  set(JOKEMSG_OLDEST_WINDOWS 6.0)
-elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL i686)
-  set(JOKEMSG_OLDEST_WINDOWS 5.1)
-else()
+# documents it (tests/windows/imports.tsv). The Windows stage reads these
+# two lines as they stand, to hold each program to its own.
+set(JOKEMSG_OLDEST_WINDOWS_i686 5.1)
+set(JOKEMSG_OLDEST_WINDOWS_x86_64 6.0)
+set(JOKEMSG_OLDEST_WINDOWS ${JOKEMSG_OLDEST_WINDOWS_${CMAKE_SYSTEM_PROCESSOR}})
+if(NOT JOKEMSG_OLDEST_WINDOWS)
   message(FATAL_ERROR "No oldest Windows for ${CMAKE_SYSTEM_PROCESSOR}")
 endif()
 string(REPLACE . ";" version ${JOKEMSG_OLDEST_WINDOWS})

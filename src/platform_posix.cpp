@@ -7,6 +7,7 @@
 
 #include "platform.h"
 #include "posix_time.h"
+#include "stdio_platform.h"
 
 bool read_clock(clock_reading &now)
 {
@@ -31,4 +32,9 @@ bool slash_options()
 {
     // Here "/?" and "/C" are paths, and counts of 0 as any other word.
     return false;
+}
+
+void hold_own_console()
+{
+    // A terminal outlives the programs that run in it.
 }

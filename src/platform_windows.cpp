@@ -6,8 +6,11 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include "file_time.h"
 #include "platform.h"
+#include "stdio_platform.h"
 
 // Sleep counts elapsed time, not the wall clock. Waking at least this often
 // notices a clock that is set during the pause.
@@ -103,4 +106,78 @@ bool sleep_until(std::int64_t target_seconds)
     // Sleep returns nothing to check, and cannot fail.
     Sleep(static_cast<DWORD>(ms));
     return true;
+}
+
+// A key that is only held down for another (Shift, Ctrl, Alt and the
+// locks) does not close the window, so that Ctrl-C reaches the console,
+// which ends the program with it while its input is processed, as it is
+// unless a program says otherwise.
+static bool closing_key(const KEY_EVENT_RECORD &key)
+{
+    switch (key.wVirtualKeyCode) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+        return false;
+    default:
+        return key.bKeyDown != 0;
+    }
+}
+
+static bool is_console(HANDLE handle)
+{
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetConsoleMode(handle, &mode) != 0;
+}
+
+// Whether another program started this one. Wine starts a program typed
+// on a Unix terminal with no parent, and gives it a console of its own on
+// that terminal, which stays when the program ends.
+static bool started_by_a_program()
+{
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    const DWORD self = GetCurrentProcessId();
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    bool found = Process32FirstW(snapshot, &entry) != 0;
+    while (found && entry.th32ProcessID != self)
+        found = Process32NextW(snapshot, &entry) != 0;
+    (void)CloseHandle(snapshot);
+    return found && entry.th32ParentProcessID != 0;
+}
+
+void hold_own_console()
+{
+    // A console with no other process on it was opened for this one, by a
+    // double click, and closes with it, taking the messages along; in any
+    // other console they stay where they were written.
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1)
+        return;
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (!is_console(input) || !is_console(output) || !started_by_a_program())
+        return;
+    // Keys pressed while the messages came were not meant as this answer.
+    (void)FlushConsoleInputBuffer(input);
+    static const wchar_t prompt[] =
+        L"\r\nPress a key to close this window.\r\n";
+    DWORD written = 0;
+    (void)WriteConsoleW(output, prompt, sizeof prompt / sizeof prompt[0] - 1,
+                        &written, nullptr);
+    INPUT_RECORD event{};
+    DWORD count = 0;
+    // A read the console refuses ends the wait: there is nothing to wait on.
+    while (ReadConsoleInputW(input, &event, 1, &count) != 0)
+        if (count == 1 && event.EventType == KEY_EVENT &&
+            closing_key(event.Event.KeyEvent))
+            return;
 }

@@ -23,21 +23,28 @@ void report_failure(const char *what, int error)
 }
 
 // Some C libraries write at a line break inside printf and report the
-// failure only in the stream's error flag, so that is checked too.
+// failure only in the stream's error flag, so that is checked too. A C
+// library may also fail a short write without an error number; the reason
+// then says what happened rather than "No error".
 static bool written_out(bool written)
 {
     if (written && std::fflush(stdout) == 0 && std::ferror(stdout) == 0)
         return true;
-    report_failure("write error", errno);
+    if (errno == 0)
+        report_problem("write error", "the output took less than it was given");
+    else
+        report_failure("write error", errno);
     return false;
 }
 
 bool write_message(const char *text)
 {
+    errno = 0;
     return written_out(std::printf("\n%s\n", text) >= 0);
 }
 
 bool write_text(const char *text)
 {
+    errno = 0;
     return written_out(std::fputs(text, stdout) >= 0);
 }

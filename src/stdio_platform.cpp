@@ -17,5 +17,7 @@ int main(int argc, char **argv)
     // Should this fail, the default buffering serves as well: every
     // message is flushed anyway.
     (void)std::setvbuf(stdout, output_buffer, _IOFBF, sizeof output_buffer);
-    return driver_main(argc, argv);
+    const int status = driver_main(argc, argv);
+    hold_own_console();
+    return status;
 }

@@ -13,4 +13,11 @@ void report_failure(const char *what, int error);
 // nothing).
 void report_problem(const char *what, const char *reason);
 
+// Called once the run has said all it has to say, before the program ends:
+// where the program's console is its own (a double click opened it) and is
+// both its input and its output, asks for a key and waits for it, so that
+// the window stays open to be read; anywhere else returns at once, having
+// written nothing. Never changes what the break key does.
+void hold_own_console();
+
 #endif

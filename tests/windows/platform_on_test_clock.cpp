@@ -2,9 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // The Windows platform file unchanged, but for the calls that
-// clock_hooks.h replaces with the test clock's.
+// clock_hooks.h replaces with the test clock's and console_hooks.h with a
+// scripted console's.
 
 // clang-format off
 #include "clock_hooks.h"
+#include "console_hooks.h"
 #include "platform_windows.cpp"
 // clang-format on

@@ -6,9 +6,10 @@
 // what it saw:
 //   key        whether a key is waiting: 1 or 0
 //   clock      the clock reading as seconds.milliseconds
-//   pause N    the core's pause of N seconds (wait_seconds), with the
-//              readings before and after it, the platform's sleeps during
-//              it and the CPU time it took
+//   pause N    the core's pause of N seconds (wait_seconds) on the real
+//              clock: the platform's readings and sleeps during it, the
+//              second it waits for (that of its first reading, plus N),
+//              and its last two readings
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -17,44 +18,87 @@
 #include <cstring>
 
 #include "driver.h"
+#include "file_time.h"
 #include "platform.h"
 
-static long long cpu_milliseconds()
+namespace {
+
+using file_time_clock = void(WINAPI *)(FILETIME *);
+
+bool counting = false;
+int sleeps = 0;
+int readings = 0;
+clock_reading first{};
+clock_reading previous{};
+clock_reading last{};
+file_time_clock precise = nullptr;
+
+void note_reading(const FILETIME *now)
 {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    const auto ticks = [](FILETIME t) {
-        return (static_cast<long long>(t.dwHighDateTime) << 32) |
-               t.dwLowDateTime;
-    };
-    return (ticks(kernel) + ticks(user)) / 10000;
+    if (!counting)
+        return;
+    previous = last;
+    last = reading_from_file_time(
+        file_time_ticks(now->dwHighDateTime, now->dwLowDateTime));
+    if (readings++ == 0)
+        first = last;
 }
 
-static int sleeps = 0;
+void WINAPI counted_precise_clock(FILETIME *now)
+{
+    precise(now);
+    note_reading(now);
+}
 
-// The platform file's Sleep (platform_counting_sleeps.cpp).
+void print_reading(const char *name, clock_reading reading)
+{
+    std::printf(" %s %lld.%03u", name, static_cast<long long>(reading.seconds),
+                reading.milliseconds);
+}
+
+int run_pause(int seconds)
+{
+    counting = true;
+    const bool waited = wait_seconds(static_cast<std::int16_t>(seconds));
+    counting = false;
+    if (!waited)
+        return 1;
+    std::printf("readings %d sleeps %d target %lld", readings, sleeps,
+                static_cast<long long>(first.seconds + seconds));
+    print_reading("previous", previous);
+    print_reading("last", last);
+    std::printf("\n");
+    return 0;
+}
+
+} // namespace
+
+// The platform file's calls (platform_counting_calls.cpp).
 void counted_sleep(DWORD milliseconds)
 {
-    ++sleeps;
+    if (counting)
+        ++sleeps;
     Sleep(milliseconds);
 }
 
-static int run_pause(int seconds)
+FARPROC WINAPI counted_lookup(HMODULE module, LPCSTR name)
 {
-    clock_reading start{};
-    clock_reading end{};
-    if (!read_clock(start))
-        return 1;
-    const long long cpu_before = cpu_milliseconds();
-    const bool waited = wait_seconds(static_cast<std::int16_t>(seconds));
-    const long long cpu_ms = cpu_milliseconds() - cpu_before;
-    if (!waited || !read_clock(end))
-        return 1;
-    std::printf("start %lld.%03u end %lld.%03u sleeps %d cpu_ms %lld\n",
-                static_cast<long long>(start.seconds), start.milliseconds,
-                static_cast<long long>(end.seconds), end.milliseconds, sleeps,
-                cpu_ms);
-    return 0;
+    const FARPROC found = GetProcAddress(module, name);
+    if (found == nullptr ||
+        std::strcmp(name, "GetSystemTimePreciseAsFileTime") != 0)
+        return found;
+    // Through the type of no parameters and no result, which converts to
+    // any function's without a warning.
+    precise =
+        reinterpret_cast<file_time_clock>(reinterpret_cast<void (*)()>(found));
+    return reinterpret_cast<FARPROC>(
+        reinterpret_cast<void (*)()>(counted_precise_clock));
+}
+
+void WINAPI counted_coarse_clock(FILETIME *now)
+{
+    GetSystemTimeAsFileTime(now);
+    note_reading(now);
 }
 
 int driver_main(int argc, const char *const *argv)

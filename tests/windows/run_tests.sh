@@ -7,16 +7,17 @@
 # clock; the pause cases (tests/pause_cases.sh) on it, with the precise
 # clock and with it hidden, as on Windows before 8; and the cases only
 # Windows has: the imports and the subsystem version, the unit tests, the
-# real clock, write errors, pipes and the console. Usage:
+# real clock, write errors, pipes, the console and a double click. Usage:
 #   tests/windows/run_tests.sh BUILD-DIR...
 # Each BUILD-DIR holds a cross build made with cmake/mingw-w64-ARCH.cmake,
 # ARCH being i686 or x86_64. JOKEMSG_CASES=PATTERN (an extended regular
 # expression) runs only the cases whose names match it, with or without
 # the processor before them: "^count 3$", "^i686: count 3$" or "stdout".
 # JOKEMSG_WINEPREFIX names a wine prefix made beforehand; without it, one
-# is made here. Needs wine (wine32 for i686),
-# script(1), and CMake and a C++ compiler for the host, which builds the
-# core's helpers. Exits 1 when a check fails.
+# is made here. JOKEMSG_HANG_SECONDS replaces the hang detector's bound.
+# Needs wine (wine32 for i686), script(1), Xvfb and xdotool, and CMake and
+# a C++ compiler for the host, which builds the core's helpers. Exits 1
+# when a check fails.
 set -uo pipefail
 exec </dev/null
 export LC_ALL=C
@@ -29,9 +30,14 @@ source "$root/tests/pause_cases.sh"
 source "$root/tests/windows/imports.sh"
 
 # The oldest Windows each processor's program is for, as the version
-# Windows gives itself: XP, and Vista. The build says the same in
-# cmake/windows.cmake; this is what it is held to.
-declare -A oldest_windows=([i686]=5.1 [x86_64]=6.0)
+# Windows gives itself, from the lines of cmake/windows.cmake that the
+# build sets it from.
+declare -A oldest_version=()
+while read -r arch version; do
+    oldest_version[$arch]=$version
+done < <(sed -n 's/^set(JOKEMSG_OLDEST_WINDOWS_\([a-z0-9_]*\) \([0-9]*\.[0-9]*\))$/\1 \2/p' \
+    "$root/cmake/windows.cmake")
+[ ${#oldest_version[@]} -gt 0 ] || fail "cmake/windows.cmake names no oldest Windows"
 declare -A builds=()
 arches=()
 [ $# -gt 0 ] || usage "run_tests.sh BUILD-DIR..."
@@ -39,7 +45,8 @@ for given in "$@"; do
     folder=$(cd "$given" && pwd) || fail "no build folder $given"
     arch=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
         "$folder"/CMakeFiles/*/CMakeSystem.cmake)
-    [ -n "${oldest_windows[$arch]:-}" ] || fail "$folder is not a build for i686 or x86_64"
+    [ -n "${oldest_version[$arch]:-}" ] ||
+        fail "$folder is not a build for ${!oldest_version[*]}"
     builds[$arch]=$folder
     arches+=("$arch")
 done
@@ -53,10 +60,14 @@ export WINEDLLOVERRIDES='winedbg.exe=d'
 mkdir "$TMPDIR" "$work/cases"
 logs=$work
 
+display_pid=
+# The server ends its processes and itself in well under a second, loaded
+# as above; the bounds are hang detectors.
 cleanup() {
     wait
     timeout 30 wineserver -k 2>/dev/null || true
     timeout 30 wineserver -w 2>/dev/null || true
+    [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,11 +80,26 @@ windows_path() {
     printf 'Z:%s' "${1//\//\\}"
 }
 
-# /usr/bin/wine starts a 32-bit program with wine32, a 64-bit one with
-# wine64. Without wine32, wine64 ends a 32-bit program at once, status 0
-# and nothing printed, so every case checks what was printed.
+# A hang detector, not a bound on how long a run may take: a run that is
+# still going after this long is stopped (status 124) and its case fails
+# as one that hangs. The slowest run seen on two processors beside four
+# busy loops and a disk writer took 17.4 s (the real clock's three
+# messages, whose two pauses alone may last 22 s, 30 s with wine's start on
+# such a machine); this is five times that 30 s.
+hang_seconds=${JOKEMSG_HANG_SECONDS:-150}
+
+# /usr/bin/wine starts a 32-bit program with wine32; a 64-bit one it
+# starts through wine's start.exe, a 32-bit program that starts it in a
+# process of its own and ends with its status, or, when it could not start
+# it, says so on standard output and ends with status 1. A 64-bit program
+# is run with wine64 instead, in one process, so that its status is its
+# own. Without wine32, wine64 ends a 32-bit program at once, status 0 and
+# nothing printed, so every case checks what was printed.
+wine_loader() {
+    if [ "$arch" = x86_64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
+}
 on_wine() { # program argument...
-    timeout 60 wine "$build/$1" "${@:2}"
+    timeout "$hang_seconds" "$(wine_loader)" "$build/$1" "${@:2}"
 }
 
 jokemsg() { on_wine jokemsg.exe "$@"; }
@@ -82,13 +108,14 @@ probe() { on_wine tests/windows/platform_probe.exe "$@"; }
 # The real program on the test clock, time passing only while it sleeps:
 # from START, the clock set as SETS says, with the precise clock hidden
 # when JOKEMSG_NO_PRECISE_CLOCK is set.
-on_test_clock() { # start sets argument...
+on_wine_test_clock() { # start sets argument...
+    : >on_test_clock
     FAKETIME="@$1" JOKEMSG_CLOCK="virtual $2" JOKEMSG_CLOCK_LOG=clock.log \
         on_wine tests/windows/jokemsg_test_clock.exe "${@:3}"
 }
 
-on_precise_test_clock() { on_test_clock "$@"; }
-on_coarse_test_clock() { JOKEMSG_NO_PRECISE_CLOCK=1 on_test_clock "$@"; }
+on_precise_test_clock() { on_wine_test_clock "$@"; }
+on_coarse_test_clock() { JOKEMSG_NO_PRECISE_CLOCK=1 on_wine_test_clock "$@"; }
 
 # input_waiting pipe|console PROGRAM ARGUMENT: runs a program of the build
 # with input waiting; its output and the report go to the file "result".
@@ -103,7 +130,7 @@ input_waiting() {
 on_terminal() {
     mkfifo keyboard
     exec 8<>keyboard
-    SHELL=/bin/bash timeout 90 script -qec "$1" /dev/null <&8 >terminal.log
+    SHELL=/bin/bash timeout "$hang_seconds" script -qec "$1" /dev/null <&8 >terminal.log
     local status=$?
     exec 8>&-
     rm keyboard
@@ -128,6 +155,7 @@ run() {
         echo "$start" >"$dir/started"
         (cd "$dir" && "$@" >out 2>err)
         echo $? >"$dir/rc"
+        echo "$EPOCHREALTIME" >"$dir/ended"
         echo "$start $EPOCHREALTIME" |
             awk '{ printf "%.3f\n", $2 - $1 }' >"$dir/seconds"
         grep -qsE 'wine client error:[0-9a-f]+: ' "$dir"/err \
@@ -156,14 +184,28 @@ job() { # label function argument...
 # check_status LABEL STATUS [STDERR]: the run exited with that status and
 # wrote exactly that on standard error (nothing by default).
 check_status() {
+    if [ "$(cat "$dir/rc")" = 124 ]; then
+        failed "$1: the run hangs: stopped after $hang_seconds s"
+        [ -s "$dir/session" ] && sed 's/^/#   /' "$dir/session"
+        return 1
+    fi
     if [ "$(cat "$dir/rc")" != "$2" ]; then
         failed "$1: exit status $(cat "$dir/rc"), expected $2"
         echo "#   standard error:"
         shows "$dir/err"
-        # A case on a terminal keeps its program's words in files of its own.
-        for file in "$dir/result" "$dir/terminal.log"; do
+        # Wine's start.exe says on standard output why it could not start
+        # a program; a case on a terminal keeps its program's words in
+        # files of its own.
+        for file in "$dir/out" "$dir/result" "$dir/terminal.log"; do
             [ -s "$file" ] && { echo "#   ${file##*/}:"; shows "$file"; }
         done
+        # Wine that cannot set up a process ends it with status 1, and
+        # WINEDEBUG=-all keeps its reason quiet. The program says why it
+        # fails, on standard error, and the test clock does too.
+        if [ -e "$dir/on_test_clock" ] && [ ! -s "$dir/out" ] && [ ! -s "$dir/err" ] &&
+            ! grep -qs '^read ' "$dir/clock.log"; then
+            echo "#   nothing printed and the test clock never read: wine did not start the program"
+        fi
         return 1
     fi
     if ! printf '%s' "${3-}" | cmp -s - "$dir/err"; then
@@ -233,7 +275,7 @@ check_write_error() { # label [rc-file]
 # program that ran from one wine never started.
 table_case() {
     local label="$arch: $case_name"
-    run "$label" on_test_clock "$case_clock" '' "${case_arguments[@]}"
+    run "$label" on_wine_test_clock "$case_clock" '' "${case_arguments[@]}"
     check_status "$label" 0 || return
     if ((case_clock_readings > 0)) &&
         ! grep -q '^read realtime' "$dir/clock.log" 2>/dev/null; then
@@ -272,16 +314,198 @@ pause_case() { # clock row
 
 table_job() { job "$arch: $case_name" table_case; }
 
+# --- A double click: the real program on the test clock and on a scripted
+# console (tests/windows/console_hooks.h). Where the console is its own and
+# is both its input and its output, it drops the keys typed so far, asks
+# for a key and waits for one that is not Shift, Ctrl or Alt alone; on any
+# other console its output is what it is everywhere.
+# name | JOKEMSG_CONSOLE | stdout | the console calls, ";" for each line
+# break; no "flush" in them: the run does not wait
+hold_cases=$(
+    cat <<'CASES'
+own console, a key arriving|processes=1 arriving=k|file|processes 1;parent some;flush 0;write 37;read key-down
+own console, keys typed before the end|processes=1 typed=kuk arriving=fmuck|file|processes 1;parent some;flush 3;write 37;read focus;read mouse;read key-up;read ctrl-down;read key-down
+own console, a run that fails|processes=1 typed=k arriving=k|full|processes 1;parent some;flush 1;write 37;read key-down
+shared console|processes=2 typed=k arriving=k|file|processes 2
+own console, input elsewhere|processes=1 input=no arriving=k|file|processes 1
+own console, output elsewhere|processes=1 output=no arriving=k|file|processes 1
+own console, started by no program|processes=1 parent=no arriving=k|file|processes 1;parent none
+CASES
+)
+prompt=$'\r\nPress a key to close this window.\r\n'
+
+on_scripted_console() { # console stdout argument...
+    local console=$1 output=$2
+    shift 2
+    if [ "$output" = full ]; then
+        JOKEMSG_CONSOLE=$console JOKEMSG_CONSOLE_LOG=console.log \
+            on_wine_test_clock '2026-12-21 12:34:12.345' '' "$@" >/dev/full
+    else
+        JOKEMSG_CONSOLE=$console JOKEMSG_CONSOLE_LOG=console.log \
+            on_wine_test_clock '2026-12-21 12:34:12.345' '' "$@"
+    fi
+}
+
+hold_case() { # row
+    local name console output calls label
+    IFS='|' read -r name console output calls <<<"$1"
+    label="$arch: double click, $name"
+    run "$label" on_scripted_console "$console" "$output" 2
+    if [ "$output" = full ]; then
+        check_write_error "$label"
+    else
+        check_status "$label" 0 || return
+    fi
+    if [ "$(cat "$dir/console.log" 2>/dev/null)" != "${calls//;/$'\n'}" ]; then
+        failed "$label: the console calls, expected ${calls//;/, }; got:"
+        sed 's/^/#   /' "$dir/console.log" 2>/dev/null
+        return
+    fi
+    if [ "$output" = full ]; then
+        passed "$label: after the error line, waited for ${calls##*;read }"
+    elif [[ $calls == *flush* ]]; then
+        check_tail "$label" "$dir/out" "$prompt" &&
+            check_messages "$label" "$dir/out.head" 2 &&
+            passed "$label: the messages, then the prompt; waited for ${calls##*;read }"
+    else
+        check_messages "$label" "$dir/out" 2 &&
+            passed "$label: the messages alone, no wait"
+    fi
+}
+
+# --- A double click under wine: the test clock's program on wine's own
+# consoles, its console calls made on the system's and logged
+# (console_hooks.h). wineconsole opens a console for the program alone, as
+# a double click does; cmd /c in it shares that console, and plain wine
+# gives none off a terminal and one it shares with its host of it on one.
+# A key reaches a wineconsole window as xdotool types it on the display.
+
+# Runs the program with its console calls logged in "console.log".
+on_logged_console() { # command...
+    FAKETIME='@2026-12-21 12:34:12.345' JOKEMSG_CLOCK=virtual \
+        JOKEMSG_CONSOLE_LOG="$(windows_path "$PWD/console.log")" "$@"
+}
+
+# Starts the program in a console of its own, on the run's display,
+# waits until it reads the console, then types KEY into its window until
+# it ends: a key that comes while the window is still taking the focus may
+# go nowhere, and the first that arrives ends the run. The log as it stood
+# before the first key goes to "before". A wait that outlasts SECONDS, the
+# hang detector, ends it with 124, and "session" says which wait it was.
+own_console_session() { # seconds key program argument...
+    local seconds=$1 key=$2 pid windows tries
+    shift 2
+    wineconsole "$@" &
+    pid=$!
+    console_ended() { ! kill -0 "$pid" 2>/dev/null; }
+    console_read() { grep -qs '^read waiting$' console.log; }
+    # One that ends without reading the console has its log judged.
+    if ! wait_until "$seconds" eval 'console_read || console_ended'; then
+        {
+            echo "it never read the console; its calls:"
+            cat console.log
+        } >session 2>&1
+        console_ended || kill "$pid"
+        return 124
+    fi
+    console_read || {
+        wait "$pid"
+        return
+    }
+    cp console.log before
+    tries=$((seconds * 2))
+    until console_ended; do
+        if ((tries-- == 0)); then
+            echo "no key typed ended it" >session
+            kill "$pid"
+            return 124
+        fi
+        mapfile -t windows < <(xdotool search --name jokemsg_test_clock)
+        [ ${#windows[@]} -eq 0 ] ||
+            timeout "$seconds" xdotool windowfocus --sync "${windows[-1]}" \
+                key "$key" 2>/dev/null
+        sleep 0.5
+    done
+    wait "$pid"
+}
+
+# These cases run one after another, on the run's display (start_display),
+# so that the one window that takes the keys is the program's. The
+# program's standard error is the console.
+own_console() { # key
+    on_logged_console own_console_session "$hang_seconds" "$1" \
+        "$build/tests/windows/jokemsg_test_clock.exe" 1
+}
+shared_console() {
+    on_logged_console timeout "$hang_seconds" wineconsole cmd /c \
+        "$(windows_path "$build/tests/windows/jokemsg_test_clock.exe")" 1
+}
+no_console() {
+    on_logged_console timeout "$hang_seconds" wine "$build/tests/windows/jokemsg_test_clock.exe" 1
+}
+terminal_console() {
+    on_logged_console on_terminal "$(printf '%q ' wine \
+        "$build/tests/windows/jokemsg_test_clock.exe" 1)"
+}
+
+# check_console_log LABEL FILE CALLS: the console calls, ";" for each line
+# break.
+check_console_log() {
+    if [ "$(cat "$2" 2>/dev/null)" != "${3//;/$'\n'}" ]; then
+        failed "$1: the console calls, expected ${3//;/, }; got:"
+        sed 's/^/#   /' "$2" 2>/dev/null
+        return 1
+    fi
+}
+
+wine_console_cases() {
+    for arch in "${arches[@]}"; do
+        build=${builds[$arch]}
+        wine_console_arch_cases
+    done
+}
+wine_console_arch_cases() {
+    local label="$arch: double click under wine"
+    local waiting='processes 1;parent some;flush -;write 37;read waiting'
+    run "$label, own console" own_console x
+    check_status "$label, own console" 0 &&
+        check_console_log "$label, own console" "$dir/before" "$waiting" &&
+        check_console_log "$label, own console" "$dir/console.log" "$waiting;read key-down" &&
+        passed "$label, own console: GetConsoleProcessList answered 1; waited, a key ended it"
+    run "$label, own console, Ctrl-C" own_console ctrl+c
+    check_status "$label, own console, Ctrl-C" 0 &&
+        check_console_log "$label, own console, Ctrl-C" "$dir/console.log" \
+            "$waiting;read ctrl-down;read waiting" &&
+        passed "$label, own console, Ctrl-C: Ctrl alone kept it waiting; Ctrl-C ended it"
+    run "$label, a console shared with cmd" shared_console
+    check_status "$label, a console shared with cmd" 0 &&
+        check_console_log "$label, a console shared with cmd" "$dir/console.log" "processes 2" &&
+        passed "$label, a console shared with cmd: GetConsoleProcessList answered 2, no wait"
+    run "$label, off a terminal" no_console
+    check_status "$label, off a terminal" 0 &&
+        check_console_log "$label, off a terminal" "$dir/console.log" "processes 0" &&
+        check_messages "$label, off a terminal" "$dir/out" 1 &&
+        passed "$label, off a terminal: GetConsoleProcessList answered 0, the message alone"
+    # On a terminal, wine runs a 32-bit program itself, started by no
+    # program, and a 64-bit one through start.exe, which shares the console.
+    local on_terminal='processes 2'
+    [ "$arch" = i686 ] && on_terminal='processes 1;parent none'
+    run "$label, on a terminal" terminal_console
+    check_status "$label, on a terminal" 0 &&
+        check_console_log "$label, on a terminal" "$dir/console.log" "$on_terminal" &&
+        passed "$label, on a terminal: ${on_terminal//;/, }: no wait"
+}
+
 # --- The cases only Windows has.
 
 imports_case() {
     check_imports "$arch: jokemsg.exe" "$arch-w64-mingw32-objdump" \
-        "$build/jokemsg.exe" "$arch" "${oldest_windows[$arch]}"
+        "$build/jokemsg.exe" "$arch" "${oldest_version[$arch]}"
 }
 
 unit_tests_case() {
     local label="$arch: unit tests" passed_line
-    run "$label" timeout 120 wine "$build/tests/jokemsg_tests.exe"
+    run "$label" on_wine tests/jokemsg_tests.exe
     if ! check_status "$label" 0; then
         cat "$dir/out"
     elif ! passed_line=$(grep '^\[  PASSED  \]' "$dir/out"); then
@@ -292,29 +516,27 @@ unit_tests_case() {
     fi
 }
 
-# On the real clock: the seed is that of a moment just after the start
-# ((seconds modulo 60) * 1000 + milliseconds; wine takes a moment to start
-# the program, longer on a busy machine), and the run takes as long as its
-# two pauses: a pause of n seconds lasts more than n - 1 and at most n
-# seconds.
+# On the real clock, the seed is the clock's at some moment of the run, and
+# the output is that seed's. A pause of n seconds lasts more than n - 1,
+# so the first reading came more than the pauses less 2 s before the run
+# ended: the seed's milliseconds of the minute lie between the start's and
+# the end's less that. These hold however slow the machine is; a slower
+# one only widens the span. How late pauses end on the real clock is
+# measured by bench/windows_real_clock.sh.
 real_clock_case() {
     local label="$arch: real clock, 3 messages"
     run "$label" jokemsg 3
     check_status "$label" 0 && check_messages "$label" "$dir/out" 3 || return
-    if ! awk -v t="$(cat "$dir/started")" '
-        BEGIN { start = int(t * 1000) % 60000 }
-        { if (($1 - start + 60000) % 60000 < 10000) ok = 1 }
+    if awk -v start="$(cat "$dir/started")" -v end="$(cat "$dir/ended")" '
+        BEGIN { from = int(start * 1000) }
+        { to = int(end * 1000) + 1 - ($2 + $3 - 2) * 1000
+          if (to - from >= 60000 || (to >= from &&
+              ($1 - from % 60000 + 60000) % 60000 <= to - from)) ok = 1 }
         END { exit !ok }' "$dir/out.seeds"; then
-        failed "$label: no seed found is the clock of the start, $(cat "$dir/started")"
-        return
-    fi
-    if awk -v t="$(cat "$dir/seconds")" '
-        { sum = $2 + $3; if (t > sum - 2 && t <= sum + 10) ok = 1 }
-        END { exit !ok }' "$dir/out.seeds"; then
-        passed "$label: the seed of the start; took $(cat "$dir/seconds") s, as its pauses"
+        passed "$label: the seed of a moment of the run, from $(cat "$dir/started") to $(cat "$dir/ended")"
     else
-        failed "$label: took $(cat "$dir/seconds") s; pauses of the seeds found:"
-        cat "$dir/out.seeds"
+        failed "$label: no seed found is the clock's in the run, from $(cat "$dir/started") to $(cat "$dir/ended"); seed and pauses:"
+        sed 's/^/#   /' "$dir/out.seeds"
     fi
 }
 
@@ -374,9 +596,9 @@ input_waiting_case() { # pipe|console
     local label="$arch: input waiting in the $1" left="left in $1: typed"$'\r\n'
     local probe_line jokemsg_line
     if [ "$1" = console ]; then
-        probe_line=$(printf '%q ' wine "$build/tests/windows/input_waiting.exe" \
+        probe_line=$(printf '%q ' "$(wine_loader)" "$build/tests/windows/input_waiting.exe" \
             console result "$(windows_path "$build/tests/windows/platform_probe.exe") key")
-        jokemsg_line=$(printf '%q ' wine "$build/tests/windows/input_waiting.exe" \
+        jokemsg_line=$(printf '%q ' "$(wine_loader)" "$build/tests/windows/input_waiting.exe" \
             console result "$(windows_path "$build/jokemsg.exe") 2")
         run "$label, key_waiting" on_terminal "$probe_line"
     else
@@ -413,6 +635,10 @@ no_key_case() { # null|closed|file
         passed "$label: answered 0${left:+, the file left unread}"
 }
 
+# The real clock's reading lies between two of the host's clock, taken
+# before the program started and after it ended, give or take the half
+# second by which wine's clock may stand apart from the host's; a slow
+# machine only widens the span.
 clock_between_host_readings() {
     date +%s.%N >host_before
     probe clock
@@ -433,19 +659,26 @@ clock_probe_case() {
     fi
 }
 
-# A pause of 3 seconds on the real clock ends at the first reading of the
-# target second, sleeping a few times and using next to no processor time.
+# A pause of 3 seconds on the real clock, judged by the calls it made: it
+# ends at its first reading at or past the second it waits for; it sleeps
+# between readings (a sleep of at most a second, so no more sleeps than
+# seconds and two: a slower machine only makes fewer), and reads the clock
+# once in each sleep and once between sleeps, where a busy wait reads it
+# thousands of times.
 pause_probe_case() {
     local label="$arch: a real pause of 3 s" line
     run "$label" probe pause 3
     check_status "$label" 0 || return
     line=$(tr -d '\r' <"$dir/out")
-    if awk '{ split($2, s, "."); split($4, e, ".");
-              exit !(e[1] == s[1] + 3 && e[2] < 500 && $6 <= 6 && $8 < 100) }' \
-        <<<"$line"; then
+    # readings R sleeps S target T previous P last L
+    if awk '$1 == "readings" && $3 == "sleeps" && $5 == "target" {
+              exit !($4 >= 1 && $4 <= 3 + 2 && $2 <= 2 * $4 + 2 &&
+                     $8 < $6 && $10 >= $6) }
+            { exit 1 }' <<<"$line"; then
         passed "$label: $line"
     else
-        failed "$label: $line"
+        failed "$label: expected at most 5 sleeps, two readings a sleep and" \
+            "a last reading the first at or past the target; got: $line"
     fi
 }
 
@@ -456,12 +689,33 @@ step "the core's helpers for the host; the wine prefix"
 host_helpers() {
     build_expected "$work/host" jokemsg_predict >/dev/null
 }
-# Its server is kept running, so that each case does not start one.
+# Its server is kept running, so that each case does not start one. Made
+# beside four busy loops and a disk writer on two processors, the prefix
+# took 7 s and its server 12 s more to be done; the bounds are hang
+# detectors, over five times those.
 wine_prefix() {
     if [ -z "${JOKEMSG_WINEPREFIX:-}" ]; then timeout 300 wineboot -i || return; fi
     timeout 120 wineserver -w && wineserver -p
 }
+# One X display, for every program of the run: the prefix's desktop, which
+# all its windows share, takes the display of the program that starts it,
+# and one started without any (wine's start.exe, which runs each 64-bit
+# program from the command line, starts it) leaves wineconsole no window.
+# Xvfb writes the display's number to the file when it is ready. It is no
+# job of this shell, which waits for all of those before it ends.
+start_display() {
+    (
+        Xvfb -displayfd 9 -nolisten tcp 9>"$work/display" >/dev/null 2>&1 &
+        echo $! >"$work/display.pid"
+    )
+    display_pid=$(cat "$work/display.pid")
+    # A hang detector: Xvfb is ready in well under a second when loaded.
+    wait_until 30 test -s "$work/display" || fail "Xvfb started no display: it hangs"
+    DISPLAY=:$(cat "$work/display")
+    export DISPLAY
+}
 in_background host host_helpers
+start_display
 in_background prefix wine_prefix
 finish host quiet
 finish prefix quiet
@@ -474,6 +728,7 @@ JOKEMSG_VERSION=$(project_version)
 # first, as they take longest.
 
 step "the cases under $(wine --version), for ${arches[*]}"
+job "double click under wine" wine_console_cases
 for arch in "${arches[@]}"; do
     build=${builds[$arch]}
     job "$arch: real clock, 3 messages" real_clock_case
@@ -495,6 +750,9 @@ for arch in "${arches[@]}"; do
         job "$arch: key_waiting, input $input" no_key_case "$input"
     done
     job "$arch: the real clock" clock_probe_case
+    while read -r row; do
+        job "$arch: double click, ${row%%|*}" hold_case "$row"
+    done <<<"$hold_cases"
     for clock in precise coarse; do
         while read -r row; do
             job "$arch: test clock, $clock, ${row%%|*}" pause_case "$clock" "$row"
@@ -506,6 +764,15 @@ done
 jobs_done
 
 touch "$work/again"
+# The slowest run, for the hang detector's figure.
+slowest=0 slowest_label=
+for case_dir in "$work"/cases/*/; do
+    seconds=$(cat "$case_dir/seconds" 2>/dev/null) || continue
+    if awk -v a="$seconds" -v b="$slowest" 'BEGIN { exit !(a > b) }'; then
+        slowest=$seconds slowest_label=$(cat "$case_dir/label")
+    fi
+done
+echo "# slowest run: $slowest_label, $slowest s"
 echo "# wine: $(find "$work/cases" -mindepth 1 -maxdepth 1 | wc -l) runs," \
     "$(wc -l <"$work/again") run again after a wine client error"
 summary "Windows"

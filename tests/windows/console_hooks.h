@@ -1,0 +1,56 @@
+// SPDX-FileCopyrightText: 2026 the jokemsg authors
+// SPDX-License-Identifier: MIT
+
+#ifndef JOKEMSG_CONSOLE_HOOKS_H
+#define JOKEMSG_CONSOLE_HOOKS_H
+
+// Included ahead of the Windows platform file, it sends that file's calls
+// on the console to a scripted one when JOKEMSG_CONSOLE is set, and to the
+// system's otherwise:
+//
+//   JOKEMSG_CONSOLE="processes=N [typed=EVENTS] [arriving=EVENTS]
+//                    [input=no] [output=no] [parent=no]"
+//       N processes on the console; EVENTS, one letter each, in the input
+//       buffer from the start (typed) or coming one by one to each read
+//       once those are gone (arriving): k the key X down, u it up, c Ctrl
+//       down alone, m the mouse, f the focus; input=no or output=no: that
+//       standard handle is no console; parent=no: the program was started
+//       by none, as wine starts one from a Unix terminal. What is written
+//       to the console goes to standard output, as it would be seen there.
+//   JOKEMSG_CONSOLE_LOG=FILE  one line per call, also on the system's
+//       console (where a flush drops "-" events, and each read is logged
+//       as "read waiting" too, before it waits):
+//         processes N | parent some|none | flush N-DROPPED
+//         | write N-CHARACTERS | read EVENT
+//       (parent once the program's own entry in the list of processes is
+//       found)
+//
+// A read with no event left ends the program with status 3: on a real
+// console it would wait on, and a test would hang.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+DWORD WINAPI hooked_console_process_list(LPDWORD list, DWORD count);
+BOOL WINAPI hooked_console_mode(HANDLE handle, LPDWORD mode);
+BOOL WINAPI hooked_flush_console_input(HANDLE input);
+BOOL WINAPI hooked_peek_console_input(HANDLE input, PINPUT_RECORD events,
+                                      DWORD length, LPDWORD count);
+BOOL WINAPI hooked_read_console_input(HANDLE input, PINPUT_RECORD events,
+                                      DWORD length, LPDWORD count);
+BOOL WINAPI hooked_first_process(HANDLE snapshot, LPPROCESSENTRY32W entry);
+BOOL WINAPI hooked_next_process(HANDLE snapshot, LPPROCESSENTRY32W entry);
+BOOL WINAPI hooked_write_console(HANDLE output, const VOID *text, DWORD length,
+                                 LPDWORD written, LPVOID reserved);
+
+#define GetConsoleProcessList hooked_console_process_list
+#define GetConsoleMode hooked_console_mode
+#define FlushConsoleInputBuffer hooked_flush_console_input
+#define PeekConsoleInputW hooked_peek_console_input
+#define ReadConsoleInputW hooked_read_console_input
+#define WriteConsoleW hooked_write_console
+#define Process32FirstW hooked_first_process
+#define Process32NextW hooked_next_process
+
+#endif
