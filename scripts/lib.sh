@@ -2,94 +2,248 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash disable=SC2034 # its variables are for the scripts that source it
 
-# What the stage scripts, and the shell tests that need it, share; each
-# sources it first:
-#   source "$(dirname "$0")/lib.sh"
+# The one library of the shell tests and the stage scripts; each sources it
+# first:
+#   source "$(dirname "$0")/lib.sh"            (a stage script)
+#   source "$(dirname "$0")/../scripts/lib.sh" (a test)
+# Every function it defines starts with t_, so that nothing a script
+# defines can hide one of them or be hidden by one.
 #
-#   step TEXT...             a heading in the log
-#   ok TEXT...               a check of the stage that held, as "ok - TEXT"
-#   fail TEXT...             says what is wrong, as "not ok - TEXT", and ends
-#                            the script, status 1
-#   usage TEXT...            says how a script is called and ends it, status 2
-#   project_version [REV]    the version project() sets in CMakeLists.txt, the
-#                            one place that says it: of the tree this library
-#                            is in, or as committed at the git revision REV
-#   source_tarball REV FILE  the release's source tarball of a revision
-#   lintian_check DEB        lintian --pedantic on a package, failing on any
-#                            error, warning or pedantic tag
-#   stage_cmake_flags        what every stage passes to every CMake build:
-#                            JOKEMSG_CMAKE_FLAGS, split into words
-#   build_expected FOLDER [TARGET...]
-#                            builds jokemsg_expected (tests/expected_output.cpp),
-#                            and the targets given (jokemsg_predict, say),
-#                            natively in FOLDER and prints its path: what the
-#                            core prints, for a stage's tests to compare with
-#   native_test_packages     what the native suite's tests run with
-#   fault_injection_test LABEL PROGRAM HELPERS
-#                            tests/fault_injection_test.sh on a program, its
-#                            tools taken from the build folder HELPERS
-#   page_packages            the Debian packages the page's build needs
-#   node_packages            Node.js and npm, npm only where there is none
-#   architecture_rows        the Linux architectures, a row each (below)
-#   native_arch              the machine's own, which builds natively
-#   cross_arches             the others: the cross stages (scripts/test-cross)
-#   arch_triplet[DEBIAN]     an architecture's GNU triplet
-#   arch_qemu[DEBIAN]        the qemu-user that runs its programs
-#   release_arch[NAME]       the Debian architecture of a release name
-#   static_arches            the release names, in the table's order
-#   static_packages          the compilers of the static programs
-#   rpm_arches               the static programs the release packs as RPMs
-#   release_cross_arches     the other architectures the release packages for
-#   windows_arches           the processors of the Windows programs (x86_64,
-#                            i686), whose compilers are g++-mingw-w64-*
-#   oldest_windows PROGRAM   the oldest Windows a program's header lets
-#                            start it, as the README gives it (Windows Vista)
-#   msi_packages             what scripts/build-msi needs
-#   release_packages         every Debian package scripts/release installs
-#   debian_arches            the architectures of the release's Debian
-#                            packages: the machine's own and the others
-#   release_files VERSION    the release's files (packaging/release-files.tsv),
-#                            in SHA256SUMS's order, one a line of seven
-#                            fields split by tabs: kind, processor (- for
-#                            none), file name, the name as the READMEs write
-#                            it (VERSION for the version), the row's pattern,
-#                            whether README.md's table names it (yes/no),
-#                            and what it is
-#   release_name VERSION KIND [ARCH]
-#                            the file name of a kind, of that processor
-#   oldest_linux PROGRAM     the oldest Linux a static program's ELF note
-#                            names, as the README gives it (3.2, not 3.2.0)
+# The tally prints every check by name in TAP, as git's tests do: "ok 3 -
+# name", or "not ok 3 - name" followed by what was expected and what came
+# instead; t_summary ends with the plan, so prove runs any test.
+#   t_check NAME EXPECTED ACTUAL   passes when the two are equal
+#   t_check_status NAME EXPECTED STATUS
+#                                  the same for a run under timeout, whose
+#                                  124 says the run hangs
+#   t_passed NAME, t_failed NAME   a check the test judged itself
+#   t_skipped NAME REASON          a check that cannot run here, and why
+#   t_selected NAME                whether JOKEMSG_CASES (an extended regular
+#                                  expression; all when unset) picks the check
+#   t_summary LABEL                ends the test: its plan and its counts
+#   t_wait_until SECONDS COMMAND...
+#                                  runs COMMAND every tenth of a second until
+#                                  it succeeds; fails after SECONDS
+#   t_readme_commands HEADING [TEXT [FILE]]
+#                                  the commands under a heading of README.md
+#   t_use_exact_clock, t_use_fake_clock, t_at, t_on_test_clock
+#                                  the fake clocks, each described below
 #
-#   in_background NAME COMMAND...
-#                            runs a command on its own, reading nothing, its
-#                            output into NAME.log in the folder $logs, which
-#                            the script sets; with background_limit set, no
-#                            more than that many at a time, waiting for one
-#                            to end (and showing it, as ended does) first
-#   ended NAME [quiet]       waits for it and shows its log under its name
-#                            and time, then whether it passed (quiet: only
-#                            if it failed); returns its status
-#   ended_next [quiet]       the same for whichever job ends next
-#   all_ended [quiet]        the same for every job left, each as it ends;
-#                            fails if any job of the script failed
-#   finish NAME [quiet]      as ended, but ends the script if it failed
-#   background_status[NAME]  and background_took[NAME]: how a job that was
-#                            waited for ended, and its seconds
+# The stages' own:
+#   t_step TEXT...             a heading in the log
+#   t_ok TEXT...               a check of the stage that held, as "ok - TEXT"
+#   t_fail TEXT...             says what is wrong, as "not ok - TEXT", and ends
+#                              the script, status 1
+#   t_usage TEXT...            says how a script is called and ends it, status 2
+#   t_project_version [REV]    the version project() sets in CMakeLists.txt, the
+#                              one place that says it: of the tree this library
+#                              is in, or as committed at the git revision REV
+#   t_source_tarball REV FILE  the release's source tarball of a revision
+#   t_lintian_check DEB        lintian --pedantic on a package, failing on any
+#                              error, warning or pedantic tag
+#   stage_cmake_flags          what every stage passes to every CMake build:
+#                              JOKEMSG_CMAKE_FLAGS, split into words
+#   t_build_expected FOLDER [TARGET...]
+#                              builds jokemsg_expected (tests/expected_output.cpp),
+#                              and the targets given (jokemsg_predict, say),
+#                              natively in FOLDER and prints its path: what the
+#                              core prints, for a stage's tests to compare with
+#   native_test_packages       what the native suite's tests run with
+#   t_fault_injection_test LABEL PROGRAM HELPERS
+#                              tests/fault_injection_test.sh on a program, its
+#                              tools taken from the build folder HELPERS
+#   page_packages              the Debian packages the page's build needs
+#   node_packages              Node.js and npm, npm only where there is none
+#   architecture_rows          the Linux architectures, a row each (below)
+#   native_arch                the machine's own, which builds natively
+#   cross_arches               the others: the cross stages (scripts/test-cross)
+#   arch_triplet[DEBIAN]       an architecture's GNU triplet
+#   arch_qemu[DEBIAN]          the qemu-user that runs its programs
+#   release_arch[NAME]         the Debian architecture of a release name
+#   static_arches              the release names, in the table's order
+#   static_packages            the compilers of the static programs
+#   rpm_arches                 the static programs the release packs as RPMs
+#   release_cross_arches       the other architectures the release packages for
+#   windows_arches             the processors of the Windows programs (x86_64,
+#                              i686), whose compilers are g++-mingw-w64-*
+#   t_oldest_windows PROGRAM   the oldest Windows a program's header lets
+#                              start it, as the README gives it (Windows Vista)
+#   release_packages           every Debian package scripts/release installs
+#   msi_packages               what scripts/build-msi needs
+#   debian_arches              the architectures of the release's Debian
+#                              packages: the machine's own and the others
+#   t_release_files VERSION    the release's files (packaging/release-files.tsv),
+#                              in SHA256SUMS's order, one a line of seven
+#                              fields split by tabs: kind, processor (- for
+#                              none), file name, the name as the READMEs write
+#                              it (VERSION for the version), the row's pattern,
+#                              whether README.md's table names it (yes/no),
+#                              and what it is
+#   t_release_name VERSION KIND [ARCH]
+#                              the file name of a kind, of that processor
+#   t_oldest_linux PROGRAM     the oldest Linux a static program's ELF note
+#                              names, as the README gives it (3.2, not 3.2.0)
+#
+# The one job runner, for tests and stages alike, is described at its end.
 #
 # It sets no shell options: each script keeps its own.
 
-step() { printf '\n== %s\n' "$*"; }
+t_passes=0
+t_failures=0
+t_skips=0
+t_checks=0
+
+t_passed() {
+    t_passes=$((t_passes + 1))
+    t_checks=$((t_checks + 1))
+    echo "ok $t_checks - $*"
+}
+
+t_failed() {
+    t_failures=$((t_failures + 1))
+    t_checks=$((t_checks + 1))
+    echo "not ok $t_checks - $*"
+}
+
+t_skipped() { # name reason
+    t_skips=$((t_skips + 1))
+    t_checks=$((t_checks + 1))
+    echo "ok $t_checks - $1 # skip $2"
+}
+
+t_check() {
+    if [ "$2" == "$3" ]; then
+        t_passed "$1"
+    else
+        t_failed "$1"
+        printf '#   expected: %q\n#   actual:   %q\n' "$2" "$3"
+    fi
+}
+
+# A status of 124 is timeout's, which ended a run that hangs.
+t_check_status() { # name expected status
+    if [ "$3" = 124 ] && [ "$2" != 124 ]; then
+        t_failed "$1"
+        echo "#   expected: status $2"
+        echo "#   actual:   stopped by its time limit (status 124): the run hangs"
+    else
+        t_check "$@"
+    fi
+}
+
+t_selected() { # name
+    [[ -z ${JOKEMSG_CASES:-} || $1 =~ $JOKEMSG_CASES ]]
+}
+
+# Runs COMMAND every tenth of a second until it succeeds. SECONDS only
+# stops a wait for a run that hangs, and says so.
+t_wait_until() { # seconds command...
+    local tries=$(($1 * 10)) seconds=$1
+    shift
+    until "$@"; do
+        tries=$((tries - 1))
+        if [ "$tries" -le 0 ]; then
+            echo "# waited $seconds s for: $*; the run hangs"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# The indented block of commands that follows the heading (the whole
+# line, "### Install from source") in FILE, the project's README.md unless
+# given, up to the next line that is neither indented nor empty; given
+# TEXT, the block that follows the paragraph that names TEXT, within the
+# heading's section.
+t_readme_commands() { # heading [text [file]]
+    awk -v heading="$1" -v text="${2:-}" '
+        $0 == heading { inside = 1; wanted = text == ""; next }
+        !inside { next }
+        /^#/ { exit }
+        /^    / { if (wanted) { sub(/^    /, ""); print; found = 1 } next }
+        found && $0 != "" { exit }
+        !wanted && index($0, text) { wanted = 1 }' \
+        "${3:-$(dirname "${BASH_SOURCE[0]}")/../README.md}"
+}
+
+# The plan comes last, as TAP allows, since a test knows its count only
+# when it has run its jobs; the counts follow as a comment.
+t_summary() {
+    echo "1..$t_checks"
+    echo "# $1: $t_passes passed, $t_failures failed, $t_skips skipped"
+    [ "$t_failures" -eq 0 ]
+}
+
+# Sets preload, the variable that loads a fake clock into the program,
+# and exact_clock_library: for a run on a clock that runs at real speed
+# from a start whose seed the test needs, a clock whose first reading is
+# that start exactly, however long a loaded machine or a sanitizer keeps
+# the program from reading it. libfaketime's clock runs from the moment it
+# is loaded; the test clock (tests/test_clock.h), built for the program's
+# processor, and Node's start at the first reading.
+t_use_exact_clock() { # [program-word...]
+    # The runner's program may be a command line that starts an emulator.
+    # The host's loader, which starts qemu-user, would take LD_PRELOAD as
+    # well and complain on standard error about a library built for another
+    # processor; QEMU_SET_ENV sets it for the emulated program alone.
+    preload=LD_PRELOAD
+    local first_word=${1:-}
+    case ${first_word##*/} in qemu-*) preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
+    # A program in a language with a runtime of its own may take its fake
+    # clock another way: Node's, with JOKEMSG_PRELOAD_VARIABLE=NODE_OPTIONS
+    # and JOKEMSG_FAKETIME_LIBRARY=--require=tests/node/fake_clock.cjs.
+    preload=${JOKEMSG_PRELOAD_VARIABLE:-$preload}
+    exact_clock_library=${JOKEMSG_FAKETIME_LIBRARY:-${JOKEMSG_TEST_CLOCK_LIBRARY:-}}
+    if [ -z "$exact_clock_library" ]; then
+        echo "the test clock is not built (JOKEMSG_TEST_CLOCK_LIBRARY)"
+        exit 1
+    fi
+}
+
+# Sets preload and faketime_library, for the tests that run the program
+# on a fake clock. libfaketime is preloaded directly: the faketime wrapper
+# would run the program as its child, so signals and statuses would be the
+# wrapper's. A program built for another processor comes with a fake clock
+# built for it (JOKEMSG_FAKETIME_LIBRARY, tests/fake_clock.cpp).
+t_use_fake_clock() { # [program-word...]
+    faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | sed -n 1p)}
+    if [ -z "$faketime_library" ]; then
+        echo "libfaketime is required (apt-get install faketime)"
+        exit 1
+    fi
+    t_use_exact_clock "$@"
+}
+
+# The clock starts at TIME (faketime's syntax: "@YYYY-MM-DD hh:mm:ss.mmm",
+# optionally followed by a rate such as "i11").
+t_at() {
+    local time=$1
+    shift
+    env "$preload=$faketime_library" FAKETIME="$time" "$@"
+}
+
+# The clock starts at TIME ("YYYY-MM-DD hh:mm:ss.mmm") on the test clock
+# (tests/test_clock.h), or the one that use_exact_clock found for the
+# program (Node's), run as SCRIPT says, and logs into LOG.
+t_on_test_clock() { # time script log command...
+    local time=$1 script=$2 log=$3
+    shift 3
+    env "$preload=${exact_clock_library:?t_use_exact_clock was not called}" \
+        FAKETIME="@$time" JOKEMSG_CLOCK="$script" JOKEMSG_CLOCK_LOG="$log" "$@"
+}
+
+t_step() { printf '\n== %s\n' "$*"; }
 
 # A stage's own checks print as the tests' do, "ok - what held" and
 # "not ok - what did not"; a stage stops at the first that fails.
-ok() { printf 'ok - %s\n' "$*"; }
+t_ok() { printf 'ok - %s\n' "$*"; }
 
-fail() {
+t_fail() {
     printf 'not ok - %s\n' "$*" >&2
     exit 1
 }
 
-usage() {
+t_usage() {
     printf 'usage: %s\n' "$*" >&2
     exit 2
 }
@@ -100,37 +254,37 @@ jokemsg_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # it reads the version at a revision; a tree that is no checkout (the
 # unpacked source tarball) has only its files.
 # shellcheck disable=SC2120 # most callers want this tree's
-project_version() { # [revision]
+t_project_version() { # [revision]
     local text version
     if [ $# -gt 0 ]; then
         text=$(git -C "$jokemsg_tree" show "$1:CMakeLists.txt") ||
-            fail "no CMakeLists.txt at $1"
+            t_fail "no CMakeLists.txt at $1"
     else
         text=$(<"$jokemsg_tree/CMakeLists.txt")
     fi
     version=$(sed -n 's/^project(jokemsg VERSION \([^ )]*\).*/\1/p' <<<"$text")
-    [ -n "$version" ] || fail "no project(jokemsg VERSION ...) in CMakeLists.txt${1:+ at $1}"
+    [ -n "$version" ] || t_fail "no project(jokemsg VERSION ...) in CMakeLists.txt${1:+ at $1}"
     echo "$version"
 }
 
 # The release's source tarball: the files of a revision as committed, in
 # one folder named after its version, with the commit's time.
-source_tarball() { # revision file
+t_source_tarball() { # revision file
     local version
-    version=$(project_version "$1")
+    version=$(t_project_version "$1")
     git -C "$jokemsg_tree" -c tar.umask=022 archive --format=tar \
         --prefix="jokemsg-$version/" "$1" | gzip -9n >"$2"
 }
 
-lintian_check() { # deb
+t_lintian_check() { # deb
     local report status=0
     report=$(lintian --pedantic --display-info --show-overrides \
         --fail-on error,warning,pedantic "$1" 2>&1) || status=$?
     # Run as root, lintian says so every time; it is nothing to act on.
     report=$(grep -v '^running with root privileges' <<<"$report") || true
     [ -z "$report" ] || echo "$report"
-    [ "$status" = 0 ] || fail "lintian $(basename "$1")"
-    ok "lintian --pedantic: no error, warning or pedantic tag in $(basename "$1")"
+    [ "$status" = 0 ] || t_fail "lintian $(basename "$1")"
+    t_ok "lintian --pedantic: no error, warning or pedantic tag in $(basename "$1")"
 }
 
 # Warnings are errors in CI (.ci/run sets JOKEMSG_CMAKE_FLAGS to
@@ -139,11 +293,11 @@ lintian_check() { # deb
 # CI configured once does not keep them as errors in a later run.
 read -ra stage_cmake_flags <<<"-DJOKEMSG_WERROR=OFF ${JOKEMSG_CMAKE_FLAGS:-}"
 
-build_expected() { # folder [target...]
+t_build_expected() { # folder [target...]
     { cmake -S "$jokemsg_tree" -B "$1" -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
         "${stage_cmake_flags[@]}" >/dev/null &&
         cmake --build "$1" -j "$(nproc)" --target jokemsg_expected "${@:2}" >/dev/null; } ||
-        fail "building jokemsg_expected in $1"
+        t_fail "building jokemsg_expected in $1"
     echo "$(realpath "$1")/tests/jokemsg_expected"
 }
 
@@ -151,7 +305,7 @@ native_test_packages=(cmake g++ libgtest-dev faketime tmux zsh fish bash-complet
     libseccomp-dev)
 # The clock that reads through syscall() is preloaded, so only into a
 # dynamic program, and only one the helpers' build made.
-fault_injection_test() { # label program helpers
+t_fault_injection_test() { # label program helpers
     local program helpers preload=
     program=$(realpath "$2")
     helpers=$(realpath "$3")
@@ -189,7 +343,7 @@ mipsel   mipsel-linux-gnu         qemu-mipsel    mipsel
 # build, tested under its qemu-user.
 native_arch=amd64
 declare -gA arch_triplet arch_qemu release_arch
-read_architectures() {
+t_read_architectures() {
     local debian triplet qemu release
     cross_arches=() static_arches=() static_packages=()
     arch_triplet=() arch_qemu=() release_arch=()
@@ -207,7 +361,7 @@ read_architectures() {
         fi
     done <<<"$architecture_rows"
 }
-read_architectures
+t_read_architectures
 # The static programs the release also packs as RPM packages, by their
 # release names, which are RPM's names for their processors too.
 rpm_arches=(x86_64 aarch64)
@@ -230,16 +384,16 @@ release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm "${msi_pac
 
 # The version is known to the caller: the release's is that of the commit
 # it releases, which may not be this tree's.
-release_files() { # version
+t_release_files() { # version
     local kind pattern processors install what arch named
     while IFS=$'\t' read -r kind pattern processors install what; do
         [[ -z $kind || $kind == '#'* ]] && continue
-        [ -n "$what" ] || fail "packaging/release-files.tsv: the row $kind has not five fields"
+        [ -n "$what" ] || t_fail "packaging/release-files.tsv: the row $kind has not five fields"
         if [ "$processors" = - ]; then
             set -- "$1" -
         else
             [[ $processors =~ ^[a-z_]+_arches$ ]] ||
-                fail "packaging/release-files.tsv: $kind's processors are $processors, no list"
+                t_fail "packaging/release-files.tsv: $kind's processors are $processors, no list"
             local -n arches=$processors
             set -- "$1" "${arches[@]}"
             unset -n arches
@@ -253,25 +407,25 @@ release_files() { # version
     done <"$jokemsg_tree/packaging/release-files.tsv"
 }
 
-release_name() { # version kind [arch]
+t_release_name() { # version kind [arch]
     local list
-    list=$(release_files "$1" | awk -F '\t' -v kind="$2" -v arch="${3:--}" \
+    list=$(t_release_files "$1" | awk -F '\t' -v kind="$2" -v arch="${3:--}" \
         '$1 == kind && $2 == arch { print $3 }')
-    [ -n "$list" ] || fail "packaging/release-files.tsv has no $2${3:+ for $3}"
+    [ -n "$list" ] || t_fail "packaging/release-files.tsv has no $2${3:+ for $3}"
     echo "$list"
 }
 
-oldest_linux() { # program
+t_oldest_linux() { # program
     local version
     version=$(readelf -n "$1" | sed -n 's/.*OS: Linux, ABI: \([0-9.]*\)$/\1/p')
-    [ -n "$version" ] || fail "$1 has no NT_GNU_ABI_TAG note"
+    [ -n "$version" ] || t_fail "$1 has no NT_GNU_ABI_TAG note"
     echo "${version%.0}"
 }
 
 # Windows refuses a program whose header's subsystem version is newer than
 # itself. XP is named with its last service pack, the one an XP still in
 # use has.
-oldest_windows() { # program
+t_oldest_windows() { # program
     local version
     version=$(objdump -p "$1" | awk '
         $1 == "MajorSubsystemVersion" { major = $2 }
@@ -280,82 +434,161 @@ oldest_windows() { # program
     case $version in
     5.1) echo "Windows XP SP3" ;;
     6.0) echo "Windows Vista" ;;
-    *) fail "$1 has the subsystem version $version, of no Windows this knows" ;;
+    *) t_fail "$1 has the subsystem version $version, of no Windows this knows" ;;
     esac
 }
 
-# The jobs of one script, by name; a job is waited for once. Each one
-# notes its time as it exits, in its own trap, so that a job waited for
-# late still tells how long it ran; its status comes from wait. The values go into the
-# trap as text: a job's own locals could hide the names by then.
-# Sourced again (the release sources its commit's copy), it keeps them.
-declare -p background_pids >/dev/null 2>&1 ||
-    declare -gA background_pids=() background_status=() background_took=()
-# A job's own jobs are its children, not those of the script.
-forget_jobs() { background_pids=() background_status=() background_took=(); }
+# One job runner, for the tests and the stage scripts alike. A job runs in
+# a subshell, whose tally is lost: its checks print unnumbered ("ok -
+# name"), and showing its output numbers them into the tally here.
+#   t_job NAME COMMAND...    runs COMMAND in the background, reading nothing,
+#                            its output kept in the folder t_job_logs (made
+#                            when the script sets none); with t_job_limit
+#                            set, no more than that many run at once
+#   t_job_done NAME [how]    waits for it, shows its output and returns its
+#                            status. how is checks (the output alone, its
+#                            checks the verdict: the status is 0 unless the
+#                            job ended early, as a test wants), quiet (under
+#                            its name and time, only if it failed) or, by
+#                            default, always under its name and time, with
+#                            whether it passed
+#   t_job_next [how]         the same for whichever job ends next
+#   t_jobs_done [how]        the same for every job left (checks: in the
+#                            order they started; else as each ends); fails
+#                            if any job of the script failed
+#   t_job_must NAME [how]    as t_job_done, but ends the script if it failed
+#   t_job_status[NAME], t_job_took[NAME]
+#                            how a job that was shown ended, and its seconds
+# A job that exits before its command returns (an exit, a ${VARIABLE:?}
+# unset, a signal) is a failed check, as its own checks are lost.
+# Sourced again (the release sources its commit's copy), it keeps its jobs.
+declare -p t_job_pids >/dev/null 2>&1 ||
+    declare -gA t_job_pids=() t_job_status=() t_job_took=() t_job_file=()
+declare -p t_job_order >/dev/null 2>&1 || t_job_order=()
+t_job_limit=${t_job_limit:-0}
 
-in_background() { # name command...
-    local name=$1 end
-    shift
-    end=${logs:?the script sets no folder for the logs}/$name.end
-    while [ "${background_limit:-0}" -gt 0 ] &&
-        [ ${#background_pids[@]} -ge "$background_limit" ]; do
-        ended_next || true
+# A job leaves its status, whether its command returned and its seconds in
+# NAME.end as it exits, so the throttle may reap it with wait -n and the
+# job still be shown later, in the order the jobs started.
+t_jobs_running() {
+    local name count=0
+    for name in "${!t_job_pids[@]}"; do
+        [ -e "${t_job_file[$name]}.end" ] || count=$((count + 1))
     done
-    rm -f "$end"
-    unset "background_status[$name]"
-    (
-        # shellcheck disable=SC2064 # expanded now, on purpose
-        trap "echo \$((SECONDS - $SECONDS)) >$(printf %q "$end")" EXIT
-        forget_jobs
-        "$@"
-    ) >"$logs/$name.log" 2>&1 </dev/null &
-    background_pids[$name]=$!
+    echo "$count"
 }
 
-ended() { # name [quiet]
-    local status took
-    if [ -z "${background_status[$1]:-}" ]; then
-        status=0
-        wait "${background_pids[$1]}" || status=$?
-        background_status[$1]=$status
+t_job() { # name command...
+    local name=$1 end
+    if [ -z "${t_job_logs:-}" ]; then
+        t_job_logs=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-jobs.XXXXXX")
+        t_job_own_logs=$t_job_logs
     fi
-    unset "background_pids[$1]"
-    status=${background_status[$1]}
-    took='?'
-    [ ! -f "$logs/$1.end" ] || read -r took <"$logs/$1.end"
-    background_took[$1]=$took
-    if [ "$status" != 0 ] || [ "${2:-}" != quiet ]; then
-        printf '\n=== %s (%s s)\n' "$1" "$took"
-        cat "$logs/$1.log"
-        if [ "$status" = 0 ]; then
-            echo "=== $1: passed"
+    while [ "$t_job_limit" -gt 0 ] && [ "$(t_jobs_running)" -ge "$t_job_limit" ]; do
+        wait -n "${t_job_pids[@]}" 2>/dev/null || true
+    done
+    # Named by number: a job's name may hold any character.
+    t_job_count=$((${t_job_count:-0} + 1))
+    t_job_file[$name]=$t_job_logs/$t_job_count
+    end=${t_job_file[$name]}.end
+    rm -f "$end"
+    unset "t_job_status[$name]"
+    (
+        # The values go into the trap as text: the job's own locals could
+        # hide the names by then.
+        # shellcheck disable=SC2064 # expanded now, on purpose
+        trap "echo \$? \${t_job_returned:-no} \$((SECONDS - $SECONDS)) >$(printf %q "$end.new") &&
+            mv $(printf %q "$end.new") $(printf %q "$end")" EXIT
+        t_job_pids=() t_job_status=() t_job_took=() t_job_file=() t_job_order=()
+        t_job_logs='' t_job_own_logs=''
+        t_passed() { echo "ok - $*"; }
+        t_failed() { echo "not ok - $*"; }
+        t_skipped() { echo "ok - $1 # skip $2"; }
+        "${@:2}"
+        t_job_exit=$?
+        t_job_returned=yes
+        exit "$t_job_exit"
+    ) >"${t_job_file[$name]}.log" 2>&1 </dev/null &
+    t_job_pids[$name]=$!
+    t_job_order+=("$name")
+}
+
+t_job_done() { # name [checks|quiet]
+    local name=$1 how=${2:-} status=0 returned=no took='?' line
+    [ -n "${t_job_pids[$name]:-}" ] || return "${t_job_status[$name]:-1}"
+    wait "${t_job_pids[$name]}" 2>/dev/null || true
+    unset "t_job_pids[$name]"
+    read -r status returned took <"${t_job_file[$name]}.end" 2>/dev/null ||
+        status="unknown: it left none"
+    if [ "$returned" != yes ]; then
+        [ "$status" != 0 ] || status="0 before its end"
+    elif [ "$how" = checks ]; then
+        status=0
+    fi
+    t_job_status[$name]=$status t_job_took[$name]=$took
+    if [ "$how" != quiet ] || [ "$status" != 0 ]; then
+        [ "$how" = checks ] || printf '\n=== %s (%s s)\n' "$name" "$took"
+        while IFS= read -r line || [ -n "$line" ]; do
+            case $line in
+            "ok - "*" # skip "*)
+                line=${line#ok - }
+                t_skipped "${line% # skip *}" "${line##* # skip }"
+                ;;
+            "ok - "*) t_passed "${line#ok - }" ;;
+            "not ok - "*) t_failed "${line#not ok - }" ;;
+            *) printf '%s\n' "$line" ;;
+            esac
+        done <"${t_job_file[$name]}.log"
+        [ "$returned" = yes ] || t_failed "$name: the job ended early, status $status"
+        if [ "$how" = checks ]; then
+            :
+        elif [ "$status" = 0 ]; then
+            echo "=== $name: passed"
         else
-            echo "=== $1: FAILED (status $status)"
+            echo "=== $name: FAILED (status $status)"
         fi
     fi
-    return "$status"
+    rm -f "${t_job_file[$name]}.log" "${t_job_file[$name]}.end"
+    # A folder of its own goes with the last job.
+    if [ ${#t_job_pids[@]} = 0 ] && [ "${t_job_own_logs:-}" = "$t_job_logs" ]; then
+        rmdir "$t_job_logs" 2>/dev/null || true
+        t_job_logs='' t_job_own_logs=''
+    fi
+    [ "$status" = 0 ]
 }
 
-ended_next() { # [quiet]
-    local pid name status=0
-    wait -n -p pid "${background_pids[@]}" || status=$?
-    for name in "${!background_pids[@]}"; do
-        [ "${background_pids[$name]}" != "$pid" ] || break
+t_job_next() { # [checks|quiet]
+    local pid name
+    # The throttle may have reaped it already.
+    for name in "${!t_job_pids[@]}"; do
+        if [ -e "${t_job_file[$name]}.end" ]; then
+            t_job_done "$name" "$@"
+            return
+        fi
     done
-    background_status[$name]=$status
-    ended "$name" "$@"
-}
-
-# shellcheck disable=SC2120 # quiet is for the scripts that want it
-all_ended() { # [quiet]
-    local name
-    while [ ${#background_pids[@]} -gt 0 ]; do ended_next "$@" || true; done
-    for name in "${!background_status[@]}"; do
-        [ "${background_status[$name]}" = 0 ] || return 1
+    wait -n -p pid "${t_job_pids[@]}" 2>/dev/null || true
+    for name in "${!t_job_pids[@]}"; do
+        [ "${t_job_pids[$name]}" != "$pid" ] || break
     done
+    t_job_done "$name" "$@"
 }
 
-finish() { # name [quiet]
-    ended "$@" || exit 1
+# A test's jobs are shown in the order they started, so that its checks
+# keep their numbers from run to run; a stage script's as each ends.
+# shellcheck disable=SC2120 # how is for the scripts that want it
+t_jobs_done() { # [checks|quiet]
+    local name failed=0
+    if [ "${1:-}" != checks ]; then
+        while [ ${#t_job_pids[@]} -gt 0 ]; do t_job_next "$@" || true; done
+    fi
+    for name in "${t_job_order[@]}"; do
+        [ -z "${t_job_pids[$name]:-}" ] || t_job_done "$name" "$@" || true
+        [ "${t_job_status[$name]:-0}" = 0 ] || failed=1
+    done
+    t_job_order=()
+    [ "$failed" = 0 ]
+}
+
+t_job_must() { # name [checks|quiet]
+    t_job_done "$@" || exit 1
 }

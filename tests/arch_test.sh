@@ -14,9 +14,8 @@
 # Usage: tests/arch_test.sh FOLDER
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tests/common.sh"
 source "$root/scripts/lib.sh"
-version=$(project_version) || exit 1
+version=$(t_project_version) || exit 1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-arch-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 cp -r "$1" "$work/build"
@@ -31,23 +30,23 @@ as_user() {
         env -i HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 SHELL=/bin/bash "$@")
 }
 
-check "PKGBUILD: shellcheck" "" "$(shellcheck "$work/build/PKGBUILD" 2>&1)"
-check "PKGBUILD: pkgver is the project's version" "$version" \
+t_check "PKGBUILD: shellcheck" "" "$(shellcheck "$work/build/PKGBUILD" 2>&1)"
+t_check "PKGBUILD: pkgver is the project's version" "$version" \
     "$(bash -c 'source "$0" && echo "$pkgver"' "$work/build/PKGBUILD")"
 srcinfo=$(as_user makepkg --printsrcinfo)
-check ".SRCINFO: what makepkg --printsrcinfo gives" "$srcinfo" "$(cat "$work/build/.SRCINFO")"
+t_check ".SRCINFO: what makepkg --printsrcinfo gives" "$srcinfo" "$(cat "$work/build/.SRCINFO")"
 
 # Debian's makepkg.conf packs .pkg.tar.gz; Arch's own packs zstd. The
 # build may use every processor.
 as_user MAKEFLAGS="-j$(nproc)" PKGEXT=.pkg.tar.zst makepkg -d --check --noconfirm \
     >"$work/makepkg.log" 2>&1
 status=$?
-check "makepkg -d --check as a user: status" 0 "$status"
+t_check "makepkg -d --check as a user: status" 0 "$status"
 [ "$status" = 0 ] || tail -n 60 "$work/makepkg.log"
-check "check() ran the suite" yes \
+t_check "check() ran the suite" yes \
     "$(grep -q '^100% tests passed' "$work/makepkg.log" && echo yes || echo no)"
 package=$work/build/jokemsg-$version-1-$(uname -m).pkg.tar.zst
-check "the package: its name" "$(basename "$package")" \
+t_check "the package: its name" "$(basename "$package")" \
     "$(cd "$work/build" && ls -- *.pkg.tar* 2>&1)"
 files="usr/
 usr/bin/
@@ -68,7 +67,7 @@ usr/share/man/man6/jokemsg.6.gz
 usr/share/zsh/
 usr/share/zsh/site-functions/
 usr/share/zsh/site-functions/_jokemsg"
-check "the package: its files" "$files" "$(bsdtar -tf "$package" | grep -v '^\.' | sort)"
+t_check "the package: its files" "$files" "$(bsdtar -tf "$package" | grep -v '^\.' | sort)"
 
 # An empty root, with its own database, log and cache; -dd: the root has
 # no glibc, which the package depends on.
@@ -76,16 +75,16 @@ at=$work/root
 mkdir -p "$at/db" "$at/cache"
 pacman_in() { pacman --root "$at" --dbpath "$at/db" --cachedir "$at/cache" --logfile "$at/log" "$@"; }
 pacman_in -U -dd --noconfirm "$package" >"$work/pacman.log" 2>&1
-check "pacman -U into an empty root: status" 0 "$?"
+t_check "pacman -U into an empty root: status" 0 "$?"
 said=$("$at/usr/bin/jokemsg" --version)
-check "the installed program's version" "jokemsg $version" "${said%%$'\n'*}"
-check "pacman -Qkk: every file as packaged" \
+t_check "the installed program's version" "jokemsg $version" "${said%%$'\n'*}"
+t_check "pacman -Qkk: every file as packaged" \
     "jokemsg: $(wc -l <<<"$files") total files, 0 altered files" \
     "$(pacman_in -Qkk jokemsg 2>&1)"
 pacman_in -R -dd --noconfirm jokemsg >>"$work/pacman.log" 2>&1
-check "pacman -R: status" 0 "$?"
-check "pacman -R leaves nothing but the database, log and cache" "" \
+t_check "pacman -R: status" 0 "$?"
+t_check "pacman -R leaves nothing but the database, log and cache" "" \
     "$(find "$at" -mindepth 1 \( -path "$at/db" -o -path "$at/cache" -o -path "$at/log" \) -prune -o -print)"
-[ "$failures" = 0 ] || cat "$work/pacman.log"
+[ "$t_failures" = 0 ] || cat "$work/pacman.log"
 
-summary "Arch package"
+t_summary "Arch package"

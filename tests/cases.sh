@@ -5,7 +5,7 @@
 # Hands a runner in the shell the rows of tests/cases.tsv, the command
 # lines every platform runs, as the core's helper reads and judges them
 # (jokemsg_expected --cases, tests/case_lines.h), and compares a run with
-# the bytes the helper gives; sourced after tests/common.sh.
+# the bytes the helper gives; sourced after scripts/lib.sh.
 #
 #   each_case PLATFORM FUNCTION
 #       calls FUNCTION once for every row that applies to PLATFORM (one of
@@ -110,20 +110,20 @@ case_rows() { # platform function [name clock gives argument...]
         status=$?
     while IFS= read -r -u 3 line; do
         eval "$line"
-        selected "$case_name" || continue
+        t_selected "$case_name" || continue
         if [ -n "$case_problem" ]; then
             [ -n "$again" ] ||
-                failed "$case_name: cases.tsv, line $case_line: $case_problem"
+                t_failed "$case_name: cases.tsv, line $case_line: $case_problem"
             continue
         fi
         "$2" </dev/null
     done 3<"$rows"
     if [ -z "$again" ]; then
         while IFS= read -r line; do
-            failed "the table of cases: $line"
+            t_failed "the table of cases: $line"
         done <"$rows.err"
         [ "$status" = 0 ] || [ -s "$rows.err" ] ||
-            failed "the table of cases: jokemsg_expected --cases ended with status $status"
+            t_failed "the table of cases: jokemsg_expected --cases ended with status $status"
     fi
     rm -f "$rows" "$rows.err"
 }
@@ -137,7 +137,7 @@ each_case() { # [--again] platform function
 }
 
 one_case() { # platform function name clock gives argument...
-    selected "$3" || return 0
+    t_selected "$3" || return 0
     case_rows "$@"
 }
 
@@ -160,20 +160,20 @@ compare_with_core() { # label output [--search [--dos]]
         common=$(comm -12 <(seeds_of "${@:2}" -- "$output" "${case_arguments[@]}") \
             <(seeds_of "${@:2}" -- "$output" "${case_plainly[@]}"))
         if [ -z "$common" ]; then
-            failed "$label: output is what some seed gives jokemsg ${case_arguments[*]} and ${case_plainly[*]} alike"
+            t_failed "$label: output is what some seed gives jokemsg ${case_arguments[*]} and ${case_plainly[*]} alike"
             shows "$output"
             return 1
         fi
         seed=${common%%$'\n'*}
-        passed "$label: $case_gives, seed $seed"
+        t_passed "$label: $case_gives, seed $seed"
         return
     fi
     expected=$(mktemp)
     printf '%s' "$case_output" >"$expected"
     if cmp -s "$expected" "$output"; then
-        passed "$label: $case_gives"
+        t_passed "$label: $case_gives"
     else
-        failed "$label: $case_gives, the core's bytes at seed $case_seed"
+        t_failed "$label: $case_gives, the core's bytes at seed $case_seed"
         echo "#   expected:"
         shows "$expected"
         echo "#   actual:"
@@ -191,5 +191,5 @@ run_case_to_compare() {
     case_compared=
     "$compared_function"
     [ -n "$case_compared" ] ||
-        failed "$case_name: compared with the core (the runner ran it and compared nothing)"
+        t_failed "$case_name: compared with the core (the runner ran it and compared nothing)"
 }

@@ -9,12 +9,12 @@
 # bytes each escape stands for, and the rows it must refuse, by line.
 # Usage: cases_test.sh
 set -u
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../scripts/lib.sh"
 source "$(dirname "$0")/cases.sh"
 
-holds() { passed "$platform: $case_name: $case_claim"; }
+holds() { t_passed "$platform: $case_name: $case_claim"; }
 platforms=$(case_platforms 2>&1) || {
-    failed "the table of cases: $platforms"
+    t_failed "the table of cases: $platforms"
     platforms=
 }
 for platform in $platforms; do
@@ -43,10 +43,10 @@ small_table "escapes	all	$clock	messages:0	=	a\\tb\\nc\\\\d\\x20e\\xef\\xbc\\x95
     "one message	dos	$clock	messages:1	=	1"
 case_read='(none)'
 cases_file=$table_file each_case linux read_words
-check "reader: \\t, \\n, \\\\, \\xHH and '' are the bytes they stand for" \
+t_check "reader: \\t, \\n, \\\\, \\xHH and '' are the bytes they stand for" \
     "$(words $'a\tb\nc\\d e\xef\xbc\x95z' '')" "$case_read"
 cases_file=$table_file each_case dos read_words
-check "reader: a platform of CR LF gets its bytes with CR LF" \
+t_check "reader: a platform of CR LF gets its bytes with CR LF" \
     "$(words 1) $(core_expected --crlf --seed=12345 1 | od -An -tx1)" \
     "$case_read $(printf %s "$case_read_output" | od -An -tx1)"
 
@@ -56,9 +56,9 @@ while IFS='|' read -r label row reason; do
     status=0
     said=$(core_expected --cases="$table_file" linux 2>&1 >/dev/null) || status=$?
     if [ "$status" = 1 ] && [[ $said == "$table_file:5: $reason"* ]]; then
-        passed "reader refuses $label: $said"
+        t_passed "reader refuses $label: $said"
     else
-        failed "reader refuses $label, status 1 and \"$table_file:5: $reason...\""
+        t_failed "reader refuses $label, status 1 and \"$table_file:5: $reason...\""
         printf '#   actual: status %s, %s\n' "$status" "$said"
     fi
 done <<ROWS
@@ -73,4 +73,4 @@ a name twice|count 1	all	$clock	messages:1	=	1|count 1: the name of line 4 too
 five columns|planted	all	$clock	messages:2	2|planted: 5 columns
 ROWS
 
-summary cases
+t_summary cases

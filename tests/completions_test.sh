@@ -15,14 +15,14 @@ set -uo pipefail
 cmake=$1
 build=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tests/common.sh"
+source "$root/scripts/lib.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-completions.XXXXXX")
 socket=jokemsg-completions-$$
-finish() {
+clean_up() {
     tmux -L "$socket" kill-server 2>/dev/null
     rm -rf "$work"
 }
-trap finish EXIT
+trap clean_up EXIT
 
 prefix=$work/usr
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
@@ -37,7 +37,7 @@ environment=(env -i HOME="$work/home" PATH="$prefix/bin:/usr/bin:/bin" TERM=scre
 help=$("$prefix/bin/jokemsg" --help)
 every=$(sed -n 's/^ *\(--[a-z]*\) .*/\1/p' <<<"$help" | sort | tr '\n' ' ')
 after_clean=${every/--clean /}
-check "--help lists --clean and a request" yes \
+t_check "--help lists --clean and a request" yes \
     "$([[ $every == *--clean\ * && -n ${after_clean// /} ]] && echo yes)"
 
 # A command line up to the cursor, then what may be offered there.
@@ -75,7 +75,7 @@ zsh_offers() { # line
     tmux -L "$socket" send-keys -t zsh -l "$1"
     tmux -L "$socket" send-keys -t zsh C-d
     tmux -L "$socket" send-keys -t zsh -l '#'
-    wait_until 10 on_screen "% $1#" || return 1
+    t_wait_until 10 on_screen "% $1#" || return 1
     screen | awk 'NR > 1 && /^--/ { print $1 }'
 }
 screen() { tmux -L "$socket" capture-pane -p -t zsh; }
@@ -96,14 +96,14 @@ EOF
 tmux -L "$socket" -f /dev/null new-session -d -s zsh -x 100 -y 20 \
     "${environment[*]} ZDOTDIR=$work/zsh zsh"
 # The screen's lines come without their trailing blanks.
-wait_until 10 on_screen "%"
-check "zsh on a terminal: the prompt" "%" "$(first_line)"
+t_wait_until 10 on_screen "%"
+t_check "zsh on a terminal: the prompt" "%" "$(first_line)"
 
 for shell in bash fish zsh; do
     for case in "${cases[@]}"; do
         line=${case%%|*}
         offers=$("${shell}_offers" "$line" | sort | tr '\n' ' ')
-        check "$shell: $line<Tab>" "${case#*|}" "$offers"
+        t_check "$shell: $line<Tab>" "${case#*|}" "$offers"
     done
 done
 
@@ -112,11 +112,11 @@ done
 loader=/usr/share/bash-completion/bash_completion
 if [ -f "$loader" ]; then
     # shellcheck disable=SC2016
-    check "bash-completion loads the installed file" "complete -F _jokemsg jokemsg" \
+    t_check "bash-completion loads the installed file" "complete -F _jokemsg jokemsg" \
         "$("${environment[@]}" bash --norc --noprofile -c '
             source "$0" && __load_completion jokemsg && complete -p jokemsg' "$loader")"
 else
-    skipped "bash-completion loads the installed file" "no $loader (package bash-completion)"
+    t_skipped "bash-completion loads the installed file" "no $loader (package bash-completion)"
 fi
 
-summary completions
+t_summary completions

@@ -24,9 +24,9 @@ set -u
 jokemsg=("$@")
 platform=${JOKEMSG_PLATFORM:-linux}
 
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../scripts/lib.sh"
 source "$(dirname "$0")/cases.sh"
-use_fake_clock "${jokemsg[@]}"
+t_use_fake_clock "${jokemsg[@]}"
 source "$(dirname "$0")/pause_cases.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -51,11 +51,11 @@ half_millisecond=
 run_row() {
     local dir
     dir=$(mktemp -d "$work/row.XXXXXX")
-    at "@$case_clock$half_millisecond i11" timeout 60 "${jokemsg[@]}" "${case_arguments[@]}" \
+    t_at "@$case_clock$half_millisecond i11" timeout 60 "${jokemsg[@]}" "${case_arguments[@]}" \
         >"$dir/out" 2>"$dir/err"
-    check_status "$case_name: status" 0 "$?"
+    t_check_status "$case_name: status" 0 "$?"
     compare_with_core "$case_name" "$dir/out"
-    check "$case_name: stderr" "" "$(cat "$dir/err")"
+    t_check "$case_name: stderr" "" "$(cat "$dir/err")"
 }
 
 # The table's rows, and the longest argument the kernel passes, which no
@@ -96,15 +96,15 @@ stdin_case() { # kind
     null) stdin_run "$dir" </dev/null ;;
     closed) stdin_run "$dir" <&- ;;
     esac
-    check_status "$name: status" 0 "$(cat "$dir/status")"
+    t_check_status "$name: status" 0 "$(cat "$dir/status")"
     core_file "$dir/expected" 12345 2
-    check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
-    check "$name: stderr" "" "$(cat "$dir/err")"
-    check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 6)"
-    check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 6)"
+    t_check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
+    t_check "$name: stderr" "" "$(cat "$dir/err")"
+    t_check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 6)"
+    t_check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 6)"
     case $1 in
-    pipe) check "$name: input left unread" "typed" "$(cat "$dir/left")" ;;
-    file) check "$name: input left unread" "in a file" "$(cat "$dir/left")" ;;
+    pipe) t_check "$name: input left unread" "typed" "$(cat "$dir/left")" ;;
+    file) t_check "$name: input left unread" "in a file" "$(cat "$dir/left")" ;;
     esac
 }
 
@@ -113,7 +113,7 @@ stdin_case() { # kind
 # four busy loops, the slowest of twenty such runs took 0.08 s natively,
 # and a start under qemu-riscv64 0.12 s, some 500 times less.
 stdin_run() { # dir
-    on_test_clock "2026-12-21 12:34:12.345" virtual "$1/clock.log" \
+    t_on_test_clock "2026-12-21 12:34:12.345" virtual "$1/clock.log" \
         timeout 60 "${jokemsg[@]}" 2 >"$1/out" 2>"$1/err"
     echo "$?" >"$1/status"
 }
@@ -131,18 +131,18 @@ across_2038() {
     local name="pause across 2038" dir=$work/2038
     mkdir "$dir"
     # The limit only stops a run that hangs (see stdin_run).
-    on_test_clock "2038-01-19 03:14:06.622" virtual "$dir/clock.log" \
+    t_on_test_clock "2038-01-19 03:14:06.622" virtual "$dir/clock.log" \
         timeout 60 "${jokemsg[@]}" 2 >"$dir/out" 2>"$dir/err"
-    check_status "$name: status" 0 "$?"
+    t_check_status "$name: status" 0 "$?"
     core_file "$dir/expected" 6622 2
-    check "$name: output, seed 6622" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
-    check "$name: stderr" "" "$(cat "$dir/err")"
+    t_check "$name: output, seed 6622" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
+    t_check "$name: stderr" "" "$(cat "$dir/err")"
     pause_in_log "$dir/clock.log" 2
-    check "$name: the second message at the first reading of 2^31 s" \
+    t_check "$name: the second message at the first reading of 2^31 s" \
         "at 2147483648000000000 ns, the first at or past it" \
         "at ${pause_end:-no reading} ns, $([ "$pause_first" = yes ] || echo "not ")the first at or past it"
-    check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 2)"
-    check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 2)"
+    t_check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 2)"
+    t_check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 2)"
 }
 
 # A reader that goes away ends the program at its next write, by SIGPIPE
@@ -152,7 +152,7 @@ across_2038() {
 vanished_reader() {
     local dir=$work/vanished gone
     mkdir "$dir"
-    if selected "vanished reader"; then
+    if t_selected "vanished reader"; then
         # The reader is this shell's child, to be waited for: a process
         # substitution on a command's redirection would leave $! unset.
         local reader status
@@ -162,17 +162,17 @@ vanished_reader() {
         status=$?
         exec {reader}>&-
         wait "$!"
-        check_status "vanished reader: status" 141 "$status"
-        check "vanished reader: first byte" " 0a" "$(od -An -tx1 "$dir/first")"
-        check "vanished reader: stderr" "" "$(cat "$dir/err")"
+        t_check_status "vanished reader: status" 141 "$status"
+        t_check "vanished reader: first byte" " 0a" "$(od -An -tx1 "$dir/first")"
+        t_check "vanished reader: stderr" "" "$(cat "$dir/err")"
     fi
-    if selected "vanished reader of --list"; then
+    if t_selected "vanished reader of --list"; then
         exec {gone}> >(:)
         wait "$!"
         timeout 60 "${jokemsg[@]}" --list 1>&"$gone" 2>"$dir/list.err"
-        check_status "vanished reader of --list: status" 141 "$?"
+        t_check_status "vanished reader of --list: status" 141 "$?"
         exec {gone}>&-
-        check "vanished reader of --list: stderr" "" "$(cat "$dir/list.err")"
+        t_check "vanished reader of --list: stderr" "" "$(cat "$dir/list.err")"
     fi
 }
 
@@ -184,22 +184,22 @@ test_clock_cases() {
     while IFS='|' read -r name start sets seconds _; do
         [ -n "$name" ] || continue
         name="test clock, $name"
-        selected "$name" || continue
+        t_selected "$name" || continue
         # A program that is not a C library's, such as the npm package's,
         # cannot take the test clock; its own tests time its pause instead,
         # and its runner says so with JOKEMSG_NO_TEST_CLOCK=1.
         if [ -n "${JOKEMSG_NO_TEST_CLOCK:-}" ]; then
-            skipped "$name" "the program cannot take the test clock"
+            t_skipped "$name" "the program cannot take the test clock"
             continue
         fi
         dir=$(mktemp -d "$work/clock.XXXXXX")
-        on_test_clock "$start" "virtual $sets" "$dir/clock.log" \
+        t_on_test_clock "$start" "virtual $sets" "$dir/clock.log" \
             timeout 60 "${jokemsg[@]}" 2 >"$dir/out" 2>"$dir/err"
-        check_status "$name: status" 0 "$?"
+        t_check_status "$name: status" 0 "$?"
         core_file "$dir/expected" "$(clock_seed "$start")" 2
-        check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
-        check "$name: stderr" "" "$(cat "$dir/err")"
-        check "$name: pause" "" \
+        t_check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
+        t_check "$name: stderr" "" "$(cat "$dir/err")"
+        t_check "$name: pause" "" \
             "$(pause_problems "$sleep_kind" "$dir/clock.log" "$seconds")"
     done <<<"$clock_cases"
 }
@@ -213,13 +213,13 @@ byte_loop() {
     for code in $(seq 1 255); do
         case $code in 45 | 4[89] | 5[0-7]) continue ;; esac
         name="byte $code before 1"
-        selected "$name" || continue
+        t_selected "$name" || continue
         byte=$(printf '%b' "\\0$(printf '%03o' "$code")")
         [ "$code" -eq 10 ] && byte=$'\n' # lost by the command substitution
-        at "@2026-12-21 12:34:12.345 i11" "${jokemsg[@]}" "${byte}1" >"$work/byte.out"
+        t_at "@2026-12-21 12:34:12.345 i11" "${jokemsg[@]}" "${byte}1" >"$work/byte.out"
         case $code in
-        9 | 32 | 43) check "$name" "$(cat -A "$work/byte.one")" "$(cat -A "$work/byte.out")" ;;
-        *) check "$name" "" "$(cat -A "$work/byte.out")" ;;
+        9 | 32 | 43) t_check "$name" "$(cat -A "$work/byte.one")" "$(cat -A "$work/byte.out")" ;;
+        *) t_check "$name" "" "$(cat -A "$work/byte.out")" ;;
         esac
     done
 }
@@ -231,12 +231,12 @@ byte_loop() {
 # virtual clock. The limit only stops a run that hangs (see stdin_run).
 live_write() {
     local name="written out before the pause"
-    on_test_clock "2026-12-21 12:34:00.000" virtual /dev/stdout \
+    t_on_test_clock "2026-12-21 12:34:00.000" virtual /dev/stdout \
         timeout 60 "${jokemsg[@]}" 2 2>"$work/live.err" | cat >"$work/live"
-    check_status "$name: status" 0 "${PIPESTATUS[0]}"
+    t_check_status "$name: status" 0 "${PIPESTATUS[0]}"
     core_file "$work/live.expected" 0 1
     # The output up to the second reading, which starts the pause.
-    check "$name" "$(cat -A "$work/live.expected")" "$(awk '
+    t_check "$name" "$(cat -A "$work/live.expected")" "$(awk '
         /^read (realtime|monotonic) -?[0-9]+ [0-9]+$/ { if ($2 == "realtime" && ++reads == 2) exit; next }
         /^sleep [0-9]+ [0-9]+ (for|until-realtime|until-monotonic) -?[0-9]+$/ { next }
         /^set [0-9]+ -?[0-9]+ -?[0-9]+$/ { next }
@@ -249,33 +249,33 @@ live_write() {
 # closed standard output.) The limit only stops a run that hangs (see
 # stdin_run).
 failed_write() { # name expected-reason full|closed argument
-    selected "$1" || return 0
+    t_selected "$1" || return 0
     case $3 in
-    full) on_test_clock "2026-12-21 12:34:00.000" virtual "$work/write.log" \
+    full) t_on_test_clock "2026-12-21 12:34:00.000" virtual "$work/write.log" \
         timeout 60 "${jokemsg[@]}" "$4" >/dev/full 2>"$work/err" ;;
-    closed) on_test_clock "2026-12-21 12:34:00.000" virtual "$work/write.log" \
+    closed) t_on_test_clock "2026-12-21 12:34:00.000" virtual "$work/write.log" \
         timeout 60 "${jokemsg[@]}" "$4" >&- 2>"$work/err" ;;
     esac
-    check_status "$1: status" 1 "$?"
-    check "$1: stderr" "jokemsg: write error: $2" "$(cat "$work/err")"
-    check "$1: no pause" "" "$(grep '^sleep ' "$work/write.log" 2>/dev/null)"
+    t_check_status "$1: status" 1 "$?"
+    t_check "$1: stderr" "jokemsg: write error: $2" "$(cat "$work/err")"
+    t_check "$1: no pause" "" "$(grep '^sleep ' "$work/write.log" 2>/dev/null)"
 }
 
-in_job table table_cases
+t_job table table_cases
 for kind in pipe file eof null closed; do
-    selected "stdin $kind" && in_job "stdin $kind" stdin_case "$kind"
+    t_selected "stdin $kind" && t_job "stdin $kind" stdin_case "$kind"
 done
-selected "pause across 2038" && in_job 2038 across_2038
-in_job vanished vanished_reader
-in_job clock test_clock_cases
-in_job bytes byte_loop
+t_selected "pause across 2038" && t_job 2038 across_2038
+t_job vanished vanished_reader
+t_job clock test_clock_cases
+t_job bytes byte_loop
 
-selected "written out before the pause" && live_write
+t_selected "written out before the pause" && live_write
 failed_write "full device" "No space left on device" full 3
 failed_write "closed stdout" "Bad file descriptor" closed 3
 failed_write "--help, full device" "No space left on device" full --help
 failed_write "--version, closed stdout" "Bad file descriptor" closed --version
 failed_write "--list, full device" "No space left on device" full --list
-jobs_done
+t_jobs_done checks
 
-summary e2e
+t_summary e2e

@@ -42,11 +42,11 @@
 set -u
 label=$1
 program=$2
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../scripts/lib.sh"
 predict=${JOKEMSG_PREDICT:?jokemsg_predict is needed}
 no_vdso=${JOKEMSG_NO_VDSO:?jokemsg_no_vdso is needed}
 clock_syscall=${JOKEMSG_CLOCK_SYSCALL:-}
-at_once=${JOKEMSG_FAULT_JOBS:-32}
+t_job_limit=${JOKEMSG_FAULT_JOBS:-32}
 follow=(-f)
 command=("$program")
 if [ -n "${JOKEMSG_EMULATOR:-}" ]; then
@@ -176,7 +176,7 @@ judge() {
             # A later use that this run, with a shorter pause or fewer
             # wake-ups than the listing's, never made.
             if [ "$status" = 0 ] && [ "$kind" = own ]; then
-                skipped "$name" "this run made no such call to fail"
+                t_skipped "$name" "this run made no such call to fail"
                 echo "$call|$when|$error|not made" >>"$work/outcomes"
                 return
             fi
@@ -184,7 +184,7 @@ judge() {
     fi
     local outcome seed
     if [ "$status" = 124 ] || [ "$status" = 137 ]; then
-        failed "$name: the run hangs, killed after $elapsed s"
+        t_failed "$name: the run hangs, killed after $elapsed s"
         echo "$call|$when|$error|hangs" >>"$work/outcomes"
         return
     fi
@@ -225,9 +225,9 @@ judge() {
     echo "$call|$when|$error|${outcome% (seed*}" >>"$work/outcomes"
     echo "$calls $elapsed" >>"$work/figures"
     if [ -z "$why" ]; then
-        passed "$name: $outcome, $calls calls, $elapsed s"
+        t_passed "$name: $outcome, $calls calls, $elapsed s"
     else
-        failed "$name: $outcome, $calls calls, $elapsed s"
+        t_failed "$name: $outcome, $calls calls, $elapsed s"
         echo "#   expected: a run that completes or stops soundly"
         echo "#   actual:   $why"
     fi
@@ -242,9 +242,8 @@ a_case() { # name kind how call when error command...
 }
 
 start_case() { # name kind how call when error command...
-    selected "$1" || return 0
-    while [ "$(jobs -rp | wc -l)" -ge "$at_once" ]; do wait -n; done
-    in_job "$1" a_case "$@"
+    t_selected "$1" || return 0
+    t_job "$1" a_case "$@"
 }
 
 # The listings: plain, and with the clock read through syscall().
@@ -253,10 +252,10 @@ strace "${follow[@]}" -qq -o "$work/listing/plain.trace" "${command[@]}" 2 \
     >"$work/listing/plain.out" </dev/null
 calls_of "$work/listing/plain.trace" >"$work/listing/plain"
 points "$work/listing/plain" >"$work/points"
-check "listing: a run of two" 4 "$(wc -l <"$work/listing/plain.out")"
+t_check "listing: a run of two" 4 "$(wc -l <"$work/listing/plain.out")"
 sleep_call=$(grep -m 1 -E '^(clock_nanosleep(_time64)?|nanosleep)$' "$work/listing/plain")
 poll_call=$(grep -m 1 -E '^p?poll$' "$work/listing/plain")
-check "listing: the pause sleeps" yes "$([ -n "$sleep_call" ] && echo yes)"
+t_check "listing: the pause sleeps" yes "$([ -n "$sleep_call" ] && echo yes)"
 preload=()
 if [ -n "$clock_syscall" ]; then
     preload=(-E "LD_PRELOAD=$clock_syscall")
@@ -264,7 +263,7 @@ if [ -n "$clock_syscall" ]; then
         >/dev/null </dev/null
     calls_of "$work/listing/syscall.trace" >"$work/listing/syscall"
     points "$work/listing/syscall" '^clock_gettime(64)?$' >"$work/clock-points"
-    check "listing: the preloaded clock reads through system calls" yes \
+    t_check "listing: the preloaded clock reads through system calls" yes \
         "$([ -s "$work/clock-points" ] && echo yes)"
 fi
 echo "# calls: $(sort -u "$work/listing/plain" | tr '\n' ' ')"
@@ -309,7 +308,7 @@ done
 start_case "$sleep_call EPERM and $poll_call@1+ retval=1" stop strace "$sleep_call+$poll_call" 1+ \
     "EPERM, retval=1" traced -e "trace=$counted_trace" \
     -e "$(injected "$sleep_call" EPERM 1+)" -e "inject=$poll_call:retval=1:when=1+"
-jobs_done
+t_jobs_done checks
 
 # The outcomes, call by call and error by error.
 echo "# outcomes: call|when|error|outcome"
@@ -320,4 +319,4 @@ if [ -s "$work/figures" ]; then
     echo "# a run's wall time, s: $(cut -d' ' -f2 "$work/figures" | median_and_most)"
 fi
 echo "# the test took $(awk -v s="$started" -v e="$EPOCHREALTIME" 'BEGIN { printf "%.0f", e - s }') s"
-summary "faults $label"
+t_summary "faults $label"

@@ -6,23 +6,23 @@
 # NAME must be among them, each -NAME must not.
 # Usage: imports_test.sh NM PROGRAM [NAME | -NAME]...
 set -u
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../scripts/lib.sh"
 nm=$1 program=$2
 shift 2
 # GNU nm shows each import as "U name@VERSION".
 imports=$("$nm" -D --undefined-only "$program" | awk '{ sub(/@.*/, "", $2); print $2 }')
 [ -n "$imports" ] || {
-    failed "imports read from $program"
+    t_failed "imports read from $program"
     echo "#   expected: the names nm gives"
     echo "#   actual:   none"
-    summary imports
+    t_summary imports
     exit
 }
 for name in "$@"; do
     wanted=yes found=no label="${name#-} imported"
     [ "${name#-}" = "$name" ] || wanted=no label="${name#-} not imported"
-    selected "$label" || continue
+    t_selected "$label" || continue
     grep -qxF -- "${name#-}" <<<"$imports" && found=yes
-    check "$label" "$wanted" "$found"
+    t_check "$label" "$wanted" "$found"
 done
-summary imports
+t_summary imports

@@ -12,8 +12,8 @@
 set -u
 jokemsg=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tests/common.sh"
-use_exact_clock "$jokemsg"
+source "$root/scripts/lib.sh"
+t_use_exact_clock "$jokemsg"
 for shell in tmux zsh fish run-parts; do
     command -v "$shell" >/dev/null || {
         echo "$shell is required"
@@ -22,16 +22,16 @@ for shell in tmux zsh fish run-parts; do
 done
 work=$(mktemp -d)
 socket=jokemsg-login-$$
-finish() {
+clean_up() {
     tmux -L "$socket" kill-server 2>/dev/null
     rm -rf "$work"
 }
-trap finish EXIT
+trap clean_up EXIT
 
 # The indented block after the paragraph that names the file, in the
 # section; no other paragraph there names it.
 readme_block() { # file name
-    readme_commands "## A message at every login" "$1"
+    t_readme_commands "## A message at every login" "$1"
 }
 
 # Seed 34264's first values pick messages a clean run leaves out, so the
@@ -39,7 +39,7 @@ readme_block() { # file name
 seed='2026-12-21 12:34:34.264'
 expected=$("${JOKEMSG_EXPECTED:?no jokemsg_expected given}" --seed=34264 --clean)
 message=${expected//$'\n'/}
-check "the core's clean message" "Quota controlled has terminated itself" "$message"
+t_check "the core's clean message" "Quota controlled has terminated itself" "$message"
 mkdir -p "$work/bin" "$work/home/.config/fish" "$work/motd"
 # The shells start with a bare environment; a sanitizer's options, which
 # let the test clock be preloaded ahead of its runtime, go to the program
@@ -54,8 +54,8 @@ readme_block '`~/.zshrc`' >"$work/home/.zshrc"
 readme_block '`config.fish`' >"$work/home/.config/fish/config.fish"
 readme_block '`/etc/update-motd.d/60-jokemsg`' >"$work/motd.block"
 for file in .bashrc .zshrc .config/fish/config.fish; do
-    selected "the README has lines for $file" || continue
-    check "the README has lines for $file" yes \
+    t_selected "the README has lines for $file" || continue
+    t_check "the README has lines for $file" yes \
         "$(grep -q 'jokemsg --clean' "$work/home/$file" && echo yes)"
 done
 
@@ -65,11 +65,11 @@ done
 screen() { tmux -L "$socket" capture-pane -p -t "$1"; }
 on_screen() { grep -qxF "$message" <<<"$(screen "$1")"; }
 for shell in bash zsh fish; do
-    selected "$shell on a terminal" || continue
+    t_selected "$shell on a terminal" || continue
     tmux -L "$socket" -f /dev/null new-session -d -s "$shell" -x 100 -y 20 \
         "env -i PATH=$path TERM=screen HOME=$work/home $shell"
-    wait_until 30 on_screen "$shell"
-    check "$shell on a terminal: the message" yes "$(on_screen "$shell" && echo yes)"
+    t_wait_until 30 on_screen "$shell"
+    t_check "$shell on a terminal: the message" yes "$(on_screen "$shell" && echo yes)"
 done
 
 # As ssh runs a command, scp's say: bash reads ~/.bashrc then too, and
@@ -79,27 +79,27 @@ ssh_command() { # shell
         SHLVL=0 "$1" -c 'echo scp' 2>&1
 }
 for shell in bash zsh fish; do
-    selected "$shell run as by ssh" || continue
-    check "$shell run as by ssh: nothing printed" scp "$(ssh_command "$shell")"
+    t_selected "$shell run as by ssh" || continue
+    t_check "$shell run as by ssh: nothing printed" scp "$(ssh_command "$shell")"
 done
 # Without the guard the same commands do print, so the guard is what keeps
 # them quiet.
 echo 'jokemsg --clean' >"$work/home/.bashrc"
 echo 'jokemsg --clean' >"$work/home/.config/fish/config.fish"
 for shell in bash fish; do
-    selected "$shell run as by ssh, without the guard" || continue
-    check "$shell run as by ssh, without the guard: the message" \
+    t_selected "$shell run as by ssh, without the guard" || continue
+    t_check "$shell run as by ssh, without the guard: the message" \
         "$expected"$'\nscp' "$(ssh_command "$shell")"
 done
 
 # The message of the day runs as root, by its full path; here the path is
 # the stand-in's.
-if selected "the motd script"; then
-    check "the motd script names /usr/games/jokemsg" "/usr/games/jokemsg --clean" \
+if t_selected "the motd script"; then
+    t_check "the motd script names /usr/games/jokemsg" "/usr/games/jokemsg --clean" \
         "$(sed -n 2p "$work/motd.block")"
     sed "s|/usr/games/jokemsg|$work/bin/jokemsg|" "$work/motd.block" >"$work/motd/60-jokemsg"
     chmod +x "$work/motd/60-jokemsg"
-    check "the motd script through run-parts" "$expected" "$(run-parts "$work/motd")"
+    t_check "the motd script through run-parts" "$expected" "$(run-parts "$work/motd")"
 fi
 
-summary login
+t_summary login

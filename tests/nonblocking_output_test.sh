@@ -12,20 +12,20 @@
 # Usage: nonblocking_output_test.sh PATH-TO-JOKEMSG
 set -u
 jokemsg=$(realpath "$1")
-# shellcheck source=tests/common.sh
-source "$(dirname "$0")/common.sh"
-use_exact_clock "$jokemsg"
+# shellcheck source=scripts/lib.sh
+source "$(dirname "$0")/../scripts/lib.sh"
+t_use_exact_clock "$jokemsg"
 expected=${JOKEMSG_EXPECTED:?no jokemsg_expected given}
 nonblocking=${JOKEMSG_NONBLOCKING:?no jokemsg_nonblocking given}
 work=$(mktemp -d)
 socket=jokemsg-nonblocking-$$
-finish() {
+clean_up() {
     tmux -L "$socket" kill-server 2>/dev/null
     # The shell inside may still be writing its last file.
     sleep 0.2
     rm -rf "$work"
 }
-trap finish EXIT
+trap clean_up EXIT
 
 # A pause of 2 s after the first message, the shortest there is, so that
 # the output stopped in it is still stopped when the pause ends.
@@ -48,14 +48,14 @@ full_pipe() { # argument...
         -E "$preload=$exact_clock_library" -E "FAKETIME=@$start" -E JOKEMSG_CLOCK=virtual \
         -E "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$jokemsg" "$@" >"$work/out" 2>"$work/err" || status=$?
-    [ "$status" != 124 ] || failed "$name: the run hangs, killed after 30 s"
-    check "$name: status" 0 "$status"
-    check "$name: standard error" "" "$(cat "$work/err")"
-    check "$name: every byte, in order" "$(od -An -c "$work/expected")" "$(od -An -c "$work/out")"
+    [ "$status" != 124 ] || t_failed "$name: the run hangs, killed after 30 s"
+    t_check "$name: status" 0 "$status"
+    t_check "$name: standard error" "" "$(cat "$work/err")"
+    t_check "$name: every byte, in order" "$(od -An -c "$work/expected")" "$(od -An -c "$work/out")"
     # strace's table: calls in the fourth column, the call's name last.
     calls=$(awk '$NF ~ /^(write|p?poll|ppoll_time64)$/ && $4 ~ /^[0-9]+$/ { n += $4 }
         END { print n + 0 }' "$work/counts")
-    check "$name: no busy wait ($calls write and poll calls, $most at most)" yes \
+    t_check "$name: no busy wait ($calls write and poll calls, $most at most)" yes \
         "$([ "$calls" -le "$most" ] && echo yes)"
 }
 full_pipe 2
@@ -76,20 +76,20 @@ type_line "$nonblocking set env $preload=$exact_clock_library FAKETIME='@$start'
 # Hang detectors only: a message shows within 0.06 s, on two processors
 # beside two busy loops; one that has not in 10 s never will.
 shown_in_time() { # name text
-    wait_until 10 shown "$2" || [ "$(screen | grep -x 'status=[0-9]*')" != "" ] ||
-        failed "$1: the run hangs, nothing more on the screen in 10 s"
+    t_wait_until 10 shown "$2" || [ "$(screen | grep -x 'status=[0-9]*')" != "" ] ||
+        t_failed "$1: the run hangs, nothing more on the screen in 10 s"
 }
 shown_in_time "$name" "$first"
-check "$name: first message shown" "$first" "$(seen "$first")"
+t_check "$name: first message shown" "$first" "$(seen "$first")"
 tmux -L "$socket" send-keys -t test C-s
 sleep 3
 if shown "$second"; then
-    skipped "$name" "the pause had ended before Ctrl-S stopped the terminal"
+    t_skipped "$name" "the pause had ended before Ctrl-S stopped the terminal"
 else
     tmux -L "$socket" send-keys -t test C-q
     shown_in_time "$name" "$second"
-    check "$name: second message after Ctrl-Q" "$second" "$(seen "$second")"
+    t_check "$name: second message after Ctrl-Q" "$second" "$(seen "$second")"
     shown_in_time "$name" "status=0"
-    check "$name: status" "status=0" "$(screen | grep -x 'status=[0-9]*')"
+    t_check "$name: status" "status=0" "$(screen | grep -x 'status=[0-9]*')"
 fi
-summary "non-blocking output"
+t_summary "non-blocking output"

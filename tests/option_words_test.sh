@@ -13,11 +13,11 @@
 # Usage: option_words_test.sh REQUEST-WORDS EXPECTED
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tests/common.sh"
+source "$root/scripts/lib.sh"
 
 if ! words=$("$1" "$root"/src/*.cpp "$root"/src/*.h); then
-    failed "the core's request words: jokemsg_request_words failed"
-    summary option_words
+    t_failed "the core's request words: jokemsg_request_words failed"
+    t_summary option_words
     exit
 fi
 mapfile -t dashes < <(sed -n 's/^dashes //p' <<<"$words")
@@ -52,7 +52,7 @@ names() { # text word...
 }
 
 holds() { # name text word...
-    check "$1 names every word the reader takes" "${*:3}" "$(names "${@:2}")"
+    t_check "$1 names every word the reader takes" "${*:3}" "$(names "${@:2}")"
 }
 
 # The help as the core prints it, and the options it lists in its column,
@@ -66,7 +66,7 @@ takes_listed() { # name help word...
     for option in "${listed[@]}"; do
         [[ " ${*:3} " != *" $option "* ]] || taken+=("$option")
     done
-    check "the reader takes every option $1 lists" "${listed[*]}" "${taken[*]}"
+    t_check "the reader takes every option $1 lists" "${listed[*]}" "${taken[*]}"
 }
 takes_listed "--help" "$help" "${dashes[@]}"
 takes_listed "--help where slashes count" "$slash_help" "${slashes[@]}"
@@ -99,4 +99,4 @@ holds "cmake/packaging.cmake's description" \
 holds "node/README.md" "$(cat "$root/node/README.md")" "${dashes[@]}"
 holds "web/index.html" "$(cat "$root/web/index.html")" "${dashes[@]}"
 
-summary option_words
+t_summary option_words

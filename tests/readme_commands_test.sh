@@ -12,9 +12,8 @@
 # Usage: tests/readme_commands_test.sh
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tests/common.sh"
 source "$root/scripts/lib.sh"
-version=$(project_version) || exit 1
+version=$(t_project_version) || exit 1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-readme.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -62,44 +61,44 @@ messages() { # file
          END { print bad ? "not messages" : NR / 2 }' "$1"
 }
 
-build_and_run=$(readme_commands "### Build and run from source")
-install=$(readme_commands "### Install from source")
-check "README: Build and run ends by running the program" yes \
+build_and_run=$(t_readme_commands "### Build and run from source")
+install=$(t_readme_commands "### Install from source")
+t_check "README: Build and run ends by running the program" yes \
     "$([[ $build_and_run == *"build/jokemsg 3" ]] && echo yes || echo no)"
-check "README: Install installs" yes \
+t_check "README: Install installs" yes \
     "$([[ $install == *"sudo cmake --install build"* ]] && echo yes || echo no)"
 
 # The program's own line break ends the log; the last three messages are
 # what it printed.
-if selected "Build and run"; then
+if t_selected "Build and run"; then
     run_as_written "$work/run" "$build_and_run"
-    check "Build and run: status" 0 "$?"
+    t_check "Build and run: status" 0 "$?"
     tail -n 6 "$work/run/log" >"$work/run/printed"
-    check "Build and run: the program printed" 3 "$(messages "$work/run/printed")"
+    t_check "Build and run: the program printed" 3 "$(messages "$work/run/printed")"
 fi
 
-if selected Install; then
+if t_selected Install; then
     run_as_written "$work/install" "$install" without-gtest
-    check "Install: status" 0 "$?"
-    check "Install: configuring says GoogleTest is missing" 1 \
+    t_check "Install: status" 0 "$?"
+    t_check "Install: configuring says GoogleTest is missing" 1 \
         "$(grep -c '^-- GoogleTest not found: building the program without its tests$' "$work/install/log")"
-    check "Install: no tests built" "" \
+    t_check "Install: no tests built" "" \
         "$(find "$work/install/src/build" -name 'jokemsg_tests*' -type f)"
     program=$work/install/stage/usr/local/bin/jokemsg
-    check "Install: the manual page installed" yes \
+    t_check "Install: the manual page installed" yes \
         "$([ -f "$work/install/stage/usr/local/share/man/man6/jokemsg.6.gz" ] && echo yes || echo no)"
     "$program" 1 >"$work/install/printed" 2>&1
-    check "Install: the installed program runs" 0 "$?"
-    check "Install: the installed program printed" 1 "$(messages "$work/install/printed")"
+    t_check "Install: the installed program runs" 0 "$?"
+    t_check "Install: the installed program printed" 1 "$(messages "$work/install/printed")"
     "$program" --version >"$work/install/version"
-    check "Install: the installed program's version" "jokemsg $version" \
+    t_check "Install: the installed program's version" "jokemsg $version" \
         "$(head -n 1 "$work/install/version")"
 fi
 
-if [ "$failures" -ne 0 ]; then
+if [ "$t_failures" -ne 0 ]; then
     for log in "$work"/*/log; do
         echo "--- $log:"
         tail -n 30 "$log"
     done
 fi
-summary "README commands"
+t_summary "README commands"

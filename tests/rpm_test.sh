@@ -12,9 +12,8 @@
 # Usage: tests/rpm_test.sh RPM...
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tests/common.sh"
 source "$root/scripts/lib.sh"
-version=$(project_version) || exit 1
+version=$(t_project_version) || exit 1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-rpm-test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -53,13 +52,13 @@ for package in "$@"; do
     name=$(basename "$package")
     arch=${name#"jokemsg-$version-1."}
     arch=${arch%.rpm}
-    check "$name: its name" "jokemsg-$version-1.$arch.rpm" "$name"
-    check "$name: its files" "$files" "$(rpm -qpl "$package" | sort)"
-    check "$name: it requires only rpm's own features" "" \
+    t_check "$name: its name" "jokemsg-$version-1.$arch.rpm" "$name"
+    t_check "$name: its files" "$files" "$(rpm -qpl "$package" | sort)"
+    t_check "$name: it requires only rpm's own features" "" \
         "$(rpm -qpR "$package" | grep -v '^rpmlib(')"
     report=$(rpmlint -c "$root/packaging/rpm/rpmlint.toml" "$package" 2>&1)
-    check "$name: rpmlint: status" 0 "$?"
-    check "$name: rpmlint finds nothing" yes \
+    t_check "$name: rpmlint: status" 0 "$?"
+    t_check "$name: rpmlint finds nothing" yes \
         "$(grep -q ' 0 errors, 0 warnings, 0 badness' <<<"$report" && echo yes || echo "$report")"
 
     # The rpm that Debian ships warns that alien exists; that is all it
@@ -70,23 +69,23 @@ for package in "$@"; do
     options=()
     [ "$arch" = "$(uname -m)" ] || options=(--ignorearch)
     rpm --root "$at" --dbpath "$db" -i "${options[@]}" "$package" 2>"$work/install.err"
-    check "$name: rpm -i into an empty root: status" 0 "$?"
+    t_check "$name: rpm -i into an empty root: status" 0 "$?"
     sed 's/^/  rpm -i: /' "$work/install.err"
     said=$(run_installed "$arch" "$at" --version)
-    check "$name: the installed program's version" "jokemsg $version" "${said%%$'\n'*}"
-    check "$name: the installed program prints one message" yes \
+    t_check "$name: the installed program's version" "jokemsg $version" "${said%%$'\n'*}"
+    t_check "$name: the installed program prints one message" yes \
         "$(out=$(run_installed "$arch" "$at" 1) && [ "$(wc -l <<<"$out")" = 2 ] &&
             [ -z "$(head -n 1 <<<"$out")" ] && echo yes)"
-    check "$name: rpm -V finds nothing changed" "" \
+    t_check "$name: rpm -V finds nothing changed" "" \
         "$(rpm --root "$at" --dbpath "$db" -V jokemsg 2>&1)"
     rpm --root "$at" --dbpath "$db" -e jokemsg 2>"$work/erase.err"
-    check "$name: rpm -e: status" 0 "$?"
-    check "$name: rpm -e leaves no file but the database" "" \
+    t_check "$name: rpm -e: status" 0 "$?"
+    t_check "$name: rpm -e leaves no file but the database" "" \
         "$(find "$at" -path "$at$db" -prune -o ! -type d -print)"
     # rpm made the folders above the package's files, which belong to the
     # system's own packages; every folder of the package's own is gone.
-    check "$name: rpm -e leaves only the system's folders" "$left_folders" \
+    t_check "$name: rpm -e leaves only the system's folders" "$left_folders" \
         "$(cd "$at" && find . -path ".$db" -prune -o -type d -print | sort)"
 done
 
-summary "RPM packages"
+t_summary "RPM packages"

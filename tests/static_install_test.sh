@@ -11,16 +11,15 @@
 # Usage: tests/static_install_test.sh DIST
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/tests/common.sh"
 source "$root/scripts/lib.sh"
-version=$(project_version) || exit 1
+version=$(t_project_version) || exit 1
 dist=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-static-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-commands=$(readme_commands "### Any Linux distribution")
+commands=$(t_readme_commands "### Any Linux distribution")
 tarball=$(grep -o -m 1 'jokemsg-[0-9.]*-linux-[a-z0-9_]*\.tar\.gz' <<<"$commands")
-check "README: the commands name a tarball of the release" yes \
+t_check "README: the commands name a tarball of the release" yes \
     "$([ -n "$tarball" ] && [ -f "$dist/$tarball" ] && echo yes || echo no)"
 mkdir "$work/download" "$work/home"
 cp "$dist/SHA256SUMS" "$work/download/"
@@ -28,11 +27,11 @@ cp "$dist/SHA256SUMS" "$work/download/"
 
 env -i HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
     bash -c 'set -e; cd "$0"; eval "$1"' "$work/download" "$commands" >"$work/log" 2>&1
-check "the commands: status" 0 "$?"
-check "the commands: the download checked" "$tarball: OK" "$(grep -F ': OK' "$work/log")"
+t_check "the commands: status" 0 "$?"
+t_check "the commands: the download checked" "$tarball: OK" "$(grep -F ': OK' "$work/log")"
 program=$work/home/.local/bin/jokemsg
-check "installed as a program" -rwxr-xr-x "$(stat -c %A "$program" 2>/dev/null)"
-check "the installed program's version" \
+t_check "installed as a program" -rwxr-xr-x "$(stat -c %A "$program" 2>/dev/null)"
+t_check "the installed program's version" \
     "jokemsg $version" \
     "$("$program" --version 2>&1 | sed -n 1p)"
 
@@ -43,21 +42,21 @@ check "the installed program's version" \
 folder=$work/download/${tarball%.tar.gz}
 user_path=$work/home/.local/bin:/usr/bin:/bin
 env -i HOME="$work/home" PATH="$user_path" bash -c 'set -e; cd "$0"; eval "$1"' "$folder" \
-    "$(readme_commands Completions "" "$folder/README")" >>"$work/log" 2>&1
-check "the README's completion lines: status" 0 "$?"
+    "$(t_readme_commands Completions "" "$folder/README")" >>"$work/log" 2>&1
+t_check "the README's completion lines: status" 0 "$?"
 as_user() { env -i HOME="$work/home" PATH="$user_path" "$@"; }
 # shellcheck disable=SC2016,SC2088 # the shells' own variables; ~ as the README writes it
 {
-    check "fish offers --clean" --clean "$(as_user fish -c 'complete -C "jokemsg --c"' | cut -f 1)"
-    check "bash-completion loads the completion" "complete -F _jokemsg jokemsg" \
+    t_check "fish offers --clean" --clean "$(as_user fish -c 'complete -C "jokemsg --c"' | cut -f 1)"
+    t_check "bash-completion loads the completion" "complete -F _jokemsg jokemsg" \
         "$(as_user bash --norc -c 'source /usr/share/bash-completion/bash_completion &&
             __load_completion jokemsg && complete -p jokemsg')"
-    check "bash: the README's line for ~/.bashrc" "complete -F _jokemsg jokemsg" \
-        "$(as_user bash --norc -c "$(readme_commands Completions '~/.bashrc' "$folder/README") && complete -p jokemsg")"
-    check "zsh: the README's line for ~/.zshrc" _jokemsg \
-        "$(as_user zsh -f -c "$(readme_commands Completions '~/.zshrc' "$folder/README")"'
+    t_check "bash: the README's line for ~/.bashrc" "complete -F _jokemsg jokemsg" \
+        "$(as_user bash --norc -c "$(t_readme_commands Completions '~/.bashrc' "$folder/README") && complete -p jokemsg")"
+    t_check "zsh: the README's line for ~/.zshrc" _jokemsg \
+        "$(as_user zsh -f -c "$(t_readme_commands Completions '~/.zshrc' "$folder/README")"'
             autoload -Uz compinit && compinit -u -D && print $_comps[jokemsg]')"
 }
 
-[ "$failures" -eq 0 ] || cat "$work/log"
-summary "README: any Linux distribution"
+[ "$t_failures" -eq 0 ] || cat "$work/log"
+t_summary "README: any Linux distribution"

@@ -26,7 +26,6 @@
 set -u
 arch=$1
 program=$2
-source "$(dirname "$0")/common.sh"
 source "$(dirname "$0")/../scripts/lib.sh"
 [ -n "${release_arch[$arch]:-}" ] || { echo "no architecture $arch in scripts/lib.sh"; exit 2; }
 # The x86-64 machine the suite runs on runs 32-bit x86 programs itself;
@@ -46,10 +45,10 @@ predict=${JOKEMSG_PREDICT:?jokemsg_predict is needed}
 
 # A static PIE keeps a dynamic section, for relocating itself, but no
 # library in it.
-if selected "linked statically"; then
-    check "linked statically: no interpreter" "" "$(readelf -lW "$program" | grep -i 'interp')"
-    check "linked statically: no shared library" "" "$(readelf -dW "$program" | grep '(NEEDED)')"
-    check "linked statically: stripped" "" "$(readelf -SW "$program" | grep -F '.symtab')"
+if t_selected "linked statically"; then
+    t_check "linked statically: no interpreter" "" "$(readelf -lW "$program" | grep -i 'interp')"
+    t_check "linked statically: no shared library" "" "$(readelf -dW "$program" | grep '(NEEDED)')"
+    t_check "linked statically: stripped" "" "$(readelf -SW "$program" | grep -F '.symtab')"
 fi
 
 # Calls that name a file. glibc's start-up reads the link /proc/self/exe
@@ -144,8 +143,8 @@ trace_problems() { # trace seeds
 # seconds. Traced by qemu-user, its pause is judged by the trace.
 check_two() { # name
     local name=$1
-    check_status "$name: status" 0 "$(cat "$work/$name.status")"
-    check "$name: stderr" "" "$(cat "$work/$name.err")"
+    t_check_status "$name: status" 0 "$(cat "$work/$name.status")"
+    t_check "$name: stderr" "" "$(cat "$work/$name.err")"
     "$predict" "$work/$name.out" 2 >"$work/$name.seeds"
     local found
     found=$(awk -v before="$(cat "$work/$name.before")" \
@@ -158,9 +157,9 @@ check_two() { # name
             exit
         }' "$work/$name.seeds")
     if [ -n "$found" ]; then
-        passed "$name: a seed of its start, its pause not short: $found"
+        t_passed "$name: a seed of its start, its pause not short: $found"
     else
-        failed "$name: a seed of its start, its pause not short"
+        t_failed "$name: a seed of its start, its pause not short"
         echo "#   expected: a seed from $(cat "$work/$name.before") to the first message" \
             "at $(cat "$work/$name.first" 2>/dev/null), its pause ending by $(cat "$work/$name.end")"
         echo "#   actual:   the seeds (and pauses) that print it: $(head -n 5 "$work/$name.seeds" | paste -sd ' ')"
@@ -170,7 +169,7 @@ check_two() { # name
     esac
     local problems
     problems=$(trace_problems "$work/$name.trace" "$work/$name.seeds")
-    check "$name: the pause in qemu-user's trace ($(tail -n 1 <<<"$problems"))" "" \
+    t_check "$name: the pause in qemu-user's trace ($(tail -n 1 <<<"$problems"))" "" \
         "$(sed '$d' <<<"$problems")"
 }
 
@@ -178,7 +177,7 @@ check_trace() { # name
     local first=1
     # Natively, the first call is the tracer's own start of the program.
     [ ${#emulator[@]} -gt 0 ] || first=2
-    check "$1: no file of the system" "" "$(tail -n "+$first" "$work/$1.trace" |
+    t_check "$1: no file of the system" "" "$(tail -n "+$first" "$work/$1.trace" |
         awk -v calls="$file_calls" '
             { call = $0; sub(/^[0-9]+ +([0-9]+\.[0-9]+ +)?/, "", call); sub(/\(.*/, "", call) }
             call ~ calls && !(call ~ /^readlink/ && $0 ~ /"\/proc\/self\/exe"/)')"
@@ -186,43 +185,43 @@ check_trace() { # name
 
 runs=()
 for name in two traced; do
-    selected "$name" || continue
+    t_selected "$name" || continue
     runs+=("$name")
     run "$name" "${name/two/plain}" 2 &
 done
 if [ ${#emulator[@]} -eq 0 ]; then
-    if selected counted; then
+    if t_selected counted; then
         runs+=(counted)
         run counted counted 2 &
     fi
     mkdir "$work/root"
     cp "$program" "$work/root/jokemsg"
-    if selected chroot; then
+    if t_selected chroot; then
         runs+=(chroot)
         run chroot chroot 2 &
     fi
-    if selected "chroot --version"; then
+    if t_selected "chroot --version"; then
         chroot "$work/root" /jokemsg --version >"$work/chroot-version.out"
-        check "chroot --version" "$("$expected" --version)" "$(cat "$work/chroot-version.out")"
+        t_check "chroot --version" "$("$expected" --version)" "$(cat "$work/chroot-version.out")"
     fi
 fi
 
-if selected /dev/full; then
+if t_selected /dev/full; then
     "${jokemsg[@]}" 3 >/dev/full 2>"$work/full.err"
-    check "/dev/full: status" 1 "$?"
-    check "/dev/full: stderr" "jokemsg: write error: No space left on device" "$(cat "$work/full.err")"
-    check "/dev/full: one line" 1 "$(wc -l <"$work/full.err")"
+    t_check "/dev/full: status" 1 "$?"
+    t_check "/dev/full: stderr" "jokemsg: write error: No space left on device" "$(cat "$work/full.err")"
+    t_check "/dev/full: one line" 1 "$(wc -l <"$work/full.err")"
 fi
 
-if selected --version; then
+if t_selected --version; then
     "${jokemsg[@]}" --version >"$work/version.out" 2>"$work/version.err"
-    check "--version: status" 0 "$?"
-    check "--version: the core's text" "$("$expected" --version)" "$(cat "$work/version.out")"
-    check "--version: the project's version" "jokemsg ${JOKEMSG_VERSION:?}" "$(head -n 1 "$work/version.out")"
+    t_check "--version: status" 0 "$?"
+    t_check "--version: the core's text" "$("$expected" --version)" "$(cat "$work/version.out")"
+    t_check "--version: the project's version" "jokemsg ${JOKEMSG_VERSION:?}" "$(head -n 1 "$work/version.out")"
 fi
 
 wait
 for name in "${runs[@]}"; do check_two "$name"; done
-! selected traced || check_trace traced
+! t_selected traced || check_trace traced
 
-summary "static $arch"
+t_summary "static $arch"

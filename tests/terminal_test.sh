@@ -12,9 +12,9 @@ command -v tmux >/dev/null || {
     echo "tmux is required"
     exit 1
 }
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/../scripts/lib.sh"
 source "$(dirname "$0")/pause_cases.sh"
-use_exact_clock "$jokemsg"
+t_use_exact_clock "$jokemsg"
 work=$(mktemp -d)
 # Seed 0: the first message is followed by a pause of 11 seconds, on a
 # clock that runs at real speed, so that keys can be typed in it. The
@@ -31,18 +31,18 @@ first=${messages[0]:-} second=${messages[1]:-}
     exit 1
 }
 socket=jokemsg-test-$$
-finish() {
+clean_up() {
     tmux -L "$socket" kill-server 2>/dev/null
     # The shell inside may still be writing its last file.
     sleep 0.2
     rm -rf "$work"
 }
-trap finish EXIT
+trap clean_up EXIT
 
 type_line() { tmux -L "$socket" send-keys -t test "$1" Enter; }
 screen() { tmux -L "$socket" capture-pane -p -t test; }
 on_screen() { grep -q -E "$1" <<<"$(screen)"; }
-wait_for() { wait_until "$2" on_screen "$1"; } # regular expression, seconds
+wait_for() { t_wait_until "$2" on_screen "$1"; } # regular expression, seconds
 # A message on a line of its own, matched as text; what the check then
 # compares, so that a failure shows the screen.
 shown() { grep -q -x -F -- "$1" <<<"$(screen)"; }
@@ -63,18 +63,18 @@ type_line "PS1='\$ '; cd $work; clear"
 typed_in_pause() {
     local name="keys typed in a pause"
     type_line "stty -a >before; $(fixed typed) $jokemsg 2; stty -a >after"
-    wait_until 30 shown "$first"
-    check "$name: first message shown" "$first" "$(seen "$first")"
+    t_wait_until 30 shown "$first"
+    t_check "$name: first message shown" "$first" "$(seen "$first")"
     type_line "touch typed-during-pause"
-    wait_until 60 shown "$second"
-    check "$name: second message after the pause" "$second" "$(seen "$second")"
-    wait_until 30 test -e "$work/typed-during-pause"
-    check "$name: typed line reached the shell" 0 $?
-    wait_until 30 test -s "$work/after"
-    check "$name: terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
+    t_wait_until 60 shown "$second"
+    t_check "$name: second message after the pause" "$second" "$(seen "$second")"
+    t_wait_until 30 test -e "$work/typed-during-pause"
+    t_check "$name: typed line reached the shell" 0 $?
+    t_wait_until 30 test -s "$work/after"
+    t_check "$name: terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
     pause_in_log "$work/typed.log" 11
-    check "$name: ended at the first reading of its target" yes "$pause_first"
-    check "$name, on a terminal: no busy wait" "" "$(busy_wait_problems "$work/typed.log" 11)"
+    t_check "$name: ended at the first reading of its target" yes "$pause_first"
+    t_check "$name, on a terminal: no busy wait" "" "$(busy_wait_problems "$work/typed.log" 11)"
 }
 
 # Ctrl-C in the 11-second pause ends the program at once, with the status
@@ -87,19 +87,19 @@ ctrl_c_in_pause() {
     type_line clear
     wait_for '^\$ ?$' 30
     type_line "stty -a >before; $(fixed ctrl-c) $jokemsg 3"
-    wait_until 30 shown "$first"
-    check "$name: first message shown" "$first" "$(seen "$first")"
+    t_wait_until 30 shown "$first"
+    t_check "$name: first message shown" "$first" "$(seen "$first")"
     tmux -L "$socket" send-keys -t test C-c
     type_line "echo status=\$?; stty -a >after"
     wait_for '^status=' 60
-    check "$name: status" "status=130" "$(screen | grep '^status=')"
-    check "$name: nothing printed after it" "" "$(screen | grep -x -F -- "$second")"
-    check "$name: cut the pause short" "" "$(interrupted_problems "$work/ctrl-c.log" 11)"
-    wait_until 30 test -s "$work/after"
-    check "$name: terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
+    t_check "$name: status" "status=130" "$(screen | grep '^status=')"
+    t_check "$name: nothing printed after it" "" "$(screen | grep -x -F -- "$second")"
+    t_check "$name: cut the pause short" "" "$(interrupted_problems "$work/ctrl-c.log" 11)"
+    t_wait_until 30 test -s "$work/after"
+    t_check "$name: terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
 }
 
-selected "keys typed in a pause" && typed_in_pause
-selected "Ctrl-C in a pause" && ctrl_c_in_pause
+t_selected "keys typed in a pause" && typed_in_pause
+t_selected "Ctrl-C in a pause" && ctrl_c_in_pause
 
-summary terminal
+t_summary terminal

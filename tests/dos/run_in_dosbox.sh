@@ -137,7 +137,7 @@ c=$work/c
 
 # Shows what the run left: the logs, what went to standard output and the
 # screen, without colour codes.
-fail() {
+give_up() {
     echo "FAIL ($emulator, $label): $*"
     local file
     for file in "$work"/*.txt "$work"/*.log "$c/OUT.TXT" "$c/SCREEN.TXT"; do
@@ -171,12 +171,12 @@ prepare() {
     rm -rf "$c"
     mkdir -p "$c"
     cp "$com" "$c/JOKEMSG.COM"
-    cp "$helpers/SCREEN.COM" "$c/" || fail "no SCREEN.COM in $helpers"
+    cp "$helpers/SCREEN.COM" "$c/" || give_up "no SCREEN.COM in $helpers"
     local before=() run after=()
     case $output in
     file) run="JOKEMSG $tail > OUT.TXT" ;;
     read-only)
-        cp "$helpers/RDONLY.COM" "$c/" || fail "no RDONLY.COM in $helpers"
+        cp "$helpers/RDONLY.COM" "$c/" || give_up "no RDONLY.COM in $helpers"
         printf 'untouched\r\n' >"$c/OUT.TXT"
         run="RDONLY $tail"
         ;;
@@ -188,7 +188,7 @@ prepare() {
         ;;
     esac
     if [[ -n $waiting ]]; then
-        cp "$helpers/KEYS.COM" "$c/" || fail "no KEYS.COM in $helpers"
+        cp "$helpers/KEYS.COM" "$c/" || give_up "no KEYS.COM in $helpers"
         # Each word little-endian, as the BIOS stores it.
         local word
         for word in $waiting_words; do
@@ -197,7 +197,7 @@ prepare() {
         run="KEYS $tail > OUT.TXT"
     fi
     if [[ -n $idle ]]; then
-        cp "$helpers/POLLS.COM" "$c/" || fail "no POLLS.COM in $helpers"
+        cp "$helpers/POLLS.COM" "$c/" || give_up "no POLLS.COM in $helpers"
         run="POLLS $tail > OUT.TXT"
     fi
     printf '%s\r\n' '@ECHO OFF' 'SCREEN' "${before[@]}" 'ECHO RUN-START' "$run" \
@@ -217,7 +217,7 @@ run_dosbox() {
     [[ $output == full-disk ]] && image="imgmount e \"$c/FULL.IMG\" -t floppy"
     dosbox_run "$work" 90 "mount c \"$c\"" "$image" c: 'call RUN.BAT'
     local status=$?
-    ((status != 1)) || fail "$(tail -n 1 "$work/dosbox.log")"
+    ((status != 1)) || give_up "$(tail -n 1 "$work/dosbox.log")"
     return $status
 }
 
@@ -232,7 +232,7 @@ run_dosbox_x() {
     case $status in
     0 | 3 | 4) return $status ;;
     124) return 3 ;;
-    *) fail "run_dosbox_x.js exited with status $status" ;;
+    *) give_up "run_dosbox_x.js exited with status $status" ;;
     esac
 }
 
@@ -269,20 +269,20 @@ while :; do
     echo "the emulator crashed, running it again: $(sed -n 1p "$work/node.log")"
 done
 if ((status == 4)); then
-    [[ -n $retries ]] || fail "the emulator crashed"
-    fail "the emulator crashed, and the stage has used the $retry_cap" \
+    [[ -n $retries ]] || give_up "the emulator crashed"
+    give_up "the emulator crashed, and the stage has used the $retry_cap" \
         "tries again it allows after such crashes (tests/dos/run_tests.sh)"
 fi
 if ((status == 3)); then
     # DOSBox 0.74 shows its screen to no one; what SCREEN.TXT holds is
     # from before the program ran.
     rm -f "$c/SCREEN.TXT"
-    fail "the run did not end within the time limit: it hangs"
+    give_up "the run did not end within the time limit: it hangs"
 fi
 
 # --- Checking what it did.
 
-[[ -f $c/RC.TXT ]] || fail "the batch file wrote no exit status"
+[[ -f $c/RC.TXT ]] || give_up "the batch file wrote no exit status"
 status=$(tr -d ' \r\n' <"$c/RC.TXT")
 
 # The screen's lines after RUN-START, trimmed, without empty ones.
@@ -305,7 +305,7 @@ check_messages() { # argument...
     if ! "$predict" --crlf --dos --slash-help "$c/OUT.TXT" "$@" >"$c/OUT.SEEDS"; then
         echo "--- OUT.TXT:"
         od -c "$c/OUT.TXT"
-        fail "no seed that DOS's clock can give explains the output"
+        give_up "no seed that DOS's clock can give explains the output"
     fi
 }
 
@@ -329,13 +329,13 @@ check_seed_time() {
     done <"$c/OUT.SEEDS"
     echo "--- seeds that explain the output, with their pauses:"
     cat "$c/OUT.SEEDS"
-    fail "no such seed fits the clock: the emulator ran from second" \
+    give_up "no such seed fits the clock: the emulator ran from second" \
         "$((started % 60)) for $((ended - started)) s"
 }
 
 check_output() {
-    [[ $status == 0 ]] || fail "exit status $status, not 0"
-    [[ -z $(screen_after_start) ]] || fail "the program wrote to the screen"
+    [[ $status == 0 ]] || give_up "exit status $status, not 0"
+    [[ -z $(screen_after_start) ]] || give_up "the program wrote to the screen"
     check_messages "${argument[@]}"
     if [[ ! -s $c/OUT.TXT ]]; then
         echo "nothing printed, exit status 0"
@@ -349,7 +349,7 @@ check_output() {
 # more than a second, or were waiting before it, so one message means that
 # it ended in that pause.
 check_break() {
-    [[ $status == 0 ]] || fail "exit status $status after the break, not 0"
+    [[ $status == 0 ]] || give_up "exit status $status after the break, not 0"
     if tail -c 4 "$c/OUT.TXT" | cmp -s - <(printf '^C\r\n'); then
         truncate -s -4 "$c/OUT.TXT"
     fi
@@ -368,26 +368,26 @@ check_break() {
 # The first line anchors the core's text, so that two empty outputs
 # cannot agree.
 check_text() { # first-line
-    [[ $status == 0 ]] || fail "exit status $status, not 0"
-    [[ -z $(screen_after_start) ]] || fail "the program wrote to the screen"
+    [[ $status == 0 ]] || give_up "exit status $status, not 0"
+    [[ -z $(screen_after_start) ]] || give_up "the program wrote to the screen"
     "$(dirname "$predict")/jokemsg_expected" --crlf --slash-help \
         "${argument[@]}" >"$work/expected.txt"
     [[ $(head -n 1 "$work/expected.txt") == "$1"$'\r' ]] ||
-        fail "the core's text does not start with \"$1\""
+        give_up "the core's text does not start with \"$1\""
     cmp -s "$work/expected.txt" "$c/OUT.TXT" ||
-        fail "OUT.TXT is not the core's text, expected.txt"
+        give_up "OUT.TXT is not the core's text, expected.txt"
     echo "the core's text, $(wc -l <"$c/OUT.TXT") lines" \
         "with CR LF, starting \"$1\", exit status 0"
 }
 
 check_error() { # text
-    [[ $status == 1 ]] || fail "exit status $status, not 1"
+    [[ $status == 1 ]] || give_up "exit status $status, not 1"
     [[ $(screen_after_start) == "$1" ]] ||
-        fail "the screen does not show \"$1\" alone"
+        give_up "the screen does not show \"$1\" alone"
     case $output in
-    file) [[ ! -s $c/OUT.TXT ]] || fail "the program wrote to standard output" ;;
+    file) [[ ! -s $c/OUT.TXT ]] || give_up "the program wrote to standard output" ;;
     read-only)
-        [[ $(cat "$c/OUT.TXT") == $'untouched\r' ]] || fail "the read-only file changed"
+        [[ $(cat "$c/OUT.TXT") == $'untouched\r' ]] || give_up "the read-only file changed"
         ;;
     full-disk)
         # The write that fell short wrote the 4 bytes there was room for.
@@ -395,7 +395,7 @@ check_error() { # text
         if ! [[ $(stat -c %s "$c/FULL.TXT") == "$filled" ]] ||
             ! cmp -s -n $((filled - 4)) "$c/FULL.TXT" "$c/FILL.TXT" ||
             ! cmp -s -n 2 <(tail -c 4 "$c/FULL.TXT") <(printf '\r\n'); then
-            fail "the disk did not fill up with the start of a message"
+            give_up "the disk did not fill up with the start of a message"
         fi
         ;;
     esac
@@ -409,10 +409,10 @@ text:*) check_text "${expect#text:}" ;;
 error:*) check_error "${expect#error:}" ;;
 esac
 if [[ -n $waiting ]]; then
-    [[ -f $c/KEYS.OUT ]] || fail "KEYS.COM left no KEYS.OUT"
+    [[ -f $c/KEYS.OUT ]] || give_up "KEYS.COM left no KEYS.OUT"
     found=$(od -An -v -tx2 "$c/KEYS.OUT" | tr -s ' \n' ' ' | sed 's/^ //')
     [[ $found == "$left_words" ]] ||
-        fail "the keys left waiting are \"$found\", not \"$left_words\" ($left)"
+        give_up "the keys left waiting are \"$found\", not \"$left_words\" ($left)"
     echo "with $waiting waiting, the next reader finds" \
         "${left:-no key}"
 fi
@@ -424,27 +424,27 @@ fi
 # tick, so that it polls about once a tick; it then does not halt itself.
 # A pause that polls without waiting polls thousands of times a second.
 check_idle() {
-    [[ -f $c/POLLS.OUT ]] || fail "POLLS.COM left no POLLS.OUT"
+    [[ -f $c/POLLS.OUT ]] || give_up "POLLS.COM left no POLLS.OUT"
     local polls ticks requests given halted pauses
     read -r polls ticks requests given halted < <(od -An -v -tu2 "$c/POLLS.OUT")
     pauses=$(($(head -n 1 "$c/OUT.SEEDS" | wc -w) - 1))
     echo "POLLS.COM: $polls polls in $pauses pauses, $ticks ticks," \
         "$requests requests for the time slice, $given answered," \
         "$halted ticks ended a halt"
-    ((pauses > 0)) || fail "no pause to see"
+    ((pauses > 0)) || give_up "no pause to see"
     ((requests == polls - pauses)) ||
-        fail "the pauses did not ask for the time slice after each poll but the last"
+        give_up "the pauses did not ask for the time slice after each poll but the last"
     case $idle in
     halt)
-        ((given == 0)) || fail "DOS took the time slice"
+        ((given == 0)) || give_up "DOS took the time slice"
         ((halted + pauses >= requests)) ||
-            fail "the processor was not halted while the pauses waited"
+            give_up "the processor was not halted while the pauses waited"
         ;;
     slice)
-        ((given == requests)) || fail "DOS did not take every time slice"
+        ((given == requests)) || give_up "DOS did not take every time slice"
         ((polls <= ticks + 2 * pauses)) ||
-            fail "the pauses polled more often than the timer ticked"
-        ((halted == 0)) || fail "the program halted after DOS took the time slice"
+            give_up "the pauses polled more often than the timer ticked"
+        ((halted == 0)) || give_up "the program halted after DOS took the time slice"
         ;;
     esac
     echo "the pauses gave the processor away ($idle)"
@@ -452,7 +452,7 @@ check_idle() {
 if [[ -n $idle ]]; then check_idle; fi
 if [[ -n $shell_line ]]; then
     (($(event "keys typed") < $(event RUN-END))) ||
-        fail "the keys were typed after the program ended"
+        give_up "the keys were typed after the program ended"
     echo "the keys typed during the run reached the shell," \
         "which wrote \"$shell_line\""
 fi

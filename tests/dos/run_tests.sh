@@ -17,7 +17,6 @@
 set -u
 here=$(dirname "$0")
 source "$here/../../scripts/lib.sh"
-source "$here/../common.sh"
 source "$here/../cases.sh"
 source "$here/dosbox.sh"
 source "$here/table_session.sh"
@@ -27,7 +26,7 @@ com=$build/JOKEMSG.COM
 helpers=$build/tests
 export JOKEMSG_EXPECTED=$helpers/jokemsg_expected
 export JOKEMSG_PREDICT=$helpers/jokemsg_predict
-JOKEMSG_VERSION=$(project_version)
+JOKEMSG_VERSION=$(t_project_version)
 export JOKEMSG_VERSION
 
 # --- The table: which rows DOS's command tail carries, and in which
@@ -38,7 +37,7 @@ row_name=() row_tail=() row_pauses=() row_session=()
 declare -A row_index
 plan_row() {
     dos_tail || {
-        skipped "$case_name" "$why_not"
+        t_skipped "$case_name" "$why_not"
         return
     }
     local i=$((${#row_tail[@]} + 1))
@@ -64,7 +63,7 @@ while read -r pauses i; do
     load[least]=$((load[least] + 65 * pauses + 10))
 done <<<"$by_length"
 for ((s = 1; s <= sessions; s++)); do
-    ((load[s] == 0)) || in_job "session $s" run_session "$s"
+    ((load[s] == 0)) || t_job "session $s" run_session "$s"
 done
 
 # --- The cases only DOS has. DOSBox-X runs what DOSBox 0.74 cannot show:
@@ -116,9 +115,9 @@ own_cases() {
 
 lanes=$(nproc)
 own() { # emulator name option...
-    selected "$1.$2" || return 0
+    t_selected "$1.$2" || return 0
     case $own_mode:$1 in
-    dosbox:dosbox) in_job "$1.$2" run_own "$@" ;;
+    dosbox:dosbox) t_job "$1.$2" run_own "$@" ;;
     lane*:dosbox-x)
         ((lane_position++ % lanes == ${own_mode#lane } - 1)) || return 0
         run_own "$@"
@@ -131,7 +130,7 @@ run_own() { # emulator name option...
     output=$("$here/run_in_dosbox.sh" "$com" "$JOKEMSG_PREDICT" \
         --helpers="$helpers" --emulator="$1" --name="$1.$2" \
         --retries="$retries" --retry-cap="$retry_cap" "${@:3}" 2>&1) || status=$?
-    if ((status == 0)); then passed "$1.$2"; else failed "$1.$2"; fi
+    if ((status == 0)); then t_passed "$1.$2"; else t_failed "$1.$2"; fi
     [ -z "$output" ] || printf '#   %s\n' "${output//$'\n'/$'\n'#   }"
 }
 
@@ -147,11 +146,11 @@ own_mode=dosbox
 own_cases
 for ((lane = 1; lane <= lanes; lane++)); do
     own_mode="lane $lane" lane_position=0
-    in_job "DOSBox-X, lane $lane" own_cases
+    t_job "DOSBox-X, lane $lane" own_cases
 done
-jobs_done
+t_jobs_done checks
 
 echo "# DOSBox-X runs tried again after the emulator itself crashed:" \
     "$(wc -l <"$retries") of the $retry_cap the stage allows (JOKEMSG_DOS_RETRIES)"
 [ ! -s "$retries" ] || sed 's/^/#   /' "$retries"
-summary dos
+t_summary dos

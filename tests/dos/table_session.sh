@@ -88,13 +88,13 @@ host_stamp() { # seconds-since-1970
 check_clock() { # index
     local before after seeds seed pauses p total t start
     if ! before=$(stamp "$c/B$1.TXT") || ! after=$(stamp "$c/A$1.TXT"); then
-        failed "$case_name: CLOCK.COM stamped the run"
+        t_failed "$case_name: CLOCK.COM stamped the run"
         return
     fi
     start=$(($(host_stamp "$started") - 200))
     if (((before - start + day) % day > (ended - started + 4) * 100 ||
         (after - start + day) % day > (ended - started + 4) * 100)); then
-        failed "$case_name: DOS's clock, $(clock_text "$before") to" \
+        t_failed "$case_name: DOS's clock, $(clock_text "$before") to" \
             "$(clock_text "$after"), is the host's, $(clock_text "$start")" \
             "and $((ended - started + 4)) s after"
         return
@@ -107,12 +107,12 @@ check_clock() { # index
         for p in $pauses; do total=$((total + p)); done
         t=$((before + (seed / 10 - before % 6000 + 6000) % 6000))
         if ((t / 100 + total <= after / 100)); then
-            passed "$case_name: seed $seed is DOS's clock, read after" \
+            t_passed "$case_name: seed $seed is DOS's clock, read after" \
                 "$(clock_text "$before"), $total s of pauses before $(clock_text "$after")"
             return
         fi
     done <<<"$seeds"
-    failed "$case_name: a seed that explains the output is DOS's clock," \
+    t_failed "$case_name: a seed that explains the output is DOS's clock," \
         "read after $(clock_text "$before"), its pauses over before $(clock_text "$after")"
     echo "#   seeds that explain it, with their pauses:"
     printf '#     %s\n' "${seeds//$'\n'/$'\n'#     }"
@@ -137,8 +137,8 @@ judge_row() {
     judged[i]=1
     local status='(none)'
     [ ! -f "$c/R$i.TXT" ] || status=$(tr -d ' \r\n' <"$c/R$i.TXT")
-    check "$case_name: JOKEMSG${row_tail[i]//$'\t'/<tab>} exits with status 0" 0 "$status"
-    check "$case_name: nothing on the screen" "" "$(screen_text "$c/S$i.TXT")"
+    t_check "$case_name: JOKEMSG${row_tail[i]//$'\t'/<tab>} exits with status 0" 0 "$status"
+    t_check "$case_name: nothing on the screen" "" "$(screen_text "$c/S$i.TXT")"
     compare_with_core "$case_name" "$c/O$i.TXT" --search --dos
     if [ "${case_count:-0}" -gt 0 ]; then
         check_clock "$i"
@@ -163,16 +163,16 @@ run_session() { # number
     ended=$(date +%s)
     local name="DOSBox 0.74, session $session: the batch file ran to its end"
     case $status in
-    0) passed "$name" ;;
-    3) failed "$name within $seconds s, the time limit" ;;
-    *) failed "$name: $(tail -n 1 "$work/dosbox.log")" ;;
+    0) t_passed "$name" ;;
+    3) t_failed "$name within $seconds s, the time limit" ;;
+    *) t_failed "$name: $(tail -n 1 "$work/dosbox.log")" ;;
     esac
     echo "#   ${#rows[@]} of the table's rows, in $((ended - started)) s"
     local judged=()
     each_case --again dos judge_row
     # A row that ran and was never judged would pass unseen.
     for i in "${rows[@]}"; do
-        [ -n "${judged[i]:-}" ] || failed "${row_name[i]}: judged after its run"
+        [ -n "${judged[i]:-}" ] || t_failed "${row_name[i]}: judged after its run"
     done
     rm -rf "$work"
 }

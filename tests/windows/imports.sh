@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 
-# Sourced by tests/windows/run_tests.sh, after tests/common.sh:
+# Sourced by tests/windows/run_tests.sh, after scripts/lib.sh:
 #   check_imports LABEL OBJDUMP PROGRAM PROCESSOR OLDEST
 # checks, in a program's header, what lets the oldest Windows it is for
 # (OLDEST, as the version Windows gives itself: 5.1 for XP) start it: its
@@ -32,16 +32,16 @@ pe_imports() { # header
 check_imports() { # label objdump program processor oldest
     local label=$1 header imports dll function listed
     header=$("$2" -p "$3") || {
-        failed "$label: $2 -p $3 reads no header"
+        t_failed "$label: $2 -p $3 reads no header"
         return 1
     }
-    check "$label: subsystem version $5" "$5" "$(awk '
+    t_check "$label: subsystem version $5" "$5" "$(awk '
         $1 == "MajorSubsystemVersion" { major = $2 }
         $1 == "MinorSubsystemVersion" { minor = $2 }
         END { print major "." minor }' <<<"$header")"
     imports=$(pe_imports "$header")
     [ -n "$imports" ] || {
-        failed "$label: no imports read from $3"
+        t_failed "$label: no imports read from $3"
         return 1
     }
     while read -r dll function; do
@@ -50,13 +50,13 @@ check_imports() { # label objdump program processor oldest
                 print $4 }' "$imports_list")
         # msvcrt's functions are listed with - for a Windows.
         if [ -z "$listed" ]; then
-            failed "$label: imports $dll $function, not on tests/windows/imports.tsv for $4"
+            t_failed "$label: imports $dll $function, not on tests/windows/imports.tsv for $4"
         elif [ "$listed" = - ]; then
-            passed "$label: imports $dll $function"
+            t_passed "$label: imports $dll $function"
         elif later_windows "$listed" "$5"; then
-            failed "$label: imports $dll $function, from Windows $listed, later than $5"
+            t_failed "$label: imports $dll $function, from Windows $listed, later than $5"
         else
-            passed "$label: imports $dll $function (Windows $listed)"
+            t_passed "$label: imports $dll $function (Windows $listed)"
         fi
     done <<<"$imports"
 }

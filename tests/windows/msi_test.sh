@@ -20,7 +20,6 @@ export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib.sh"
-source "$root/tests/common.sh"
 
 # Fixed for good: a new one would install a later version beside an
 # earlier one instead of over it.
@@ -29,14 +28,14 @@ declare -A upgrade_codes=([x86_64]='{D574B404-CF13-4E2C-A58D-3D19403875CE}'
 declare -A templates=([x86_64]='x64;1033' [i686]='Intel;1033')
 declare -A program_files_ids=([x86_64]=ProgramFiles64Folder [i686]=ProgramFilesFolder)
 
-[ $# -gt 0 ] || usage "msi_test.sh BUILD-DIR..."
+[ $# -gt 0 ] || t_usage "msi_test.sh BUILD-DIR..."
 declare -A builds=()
 arches=()
 for given in "$@"; do
-    folder=$(cd "$given" && pwd) || fail "no build folder $given"
+    folder=$(cd "$given" && pwd) || t_fail "no build folder $given"
     arch=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
         "$folder"/CMakeFiles/*/CMakeSystem.cmake)
-    [ -n "${upgrade_codes[$arch]:-}" ] || fail "$folder is not a build for i686 or x86_64"
+    [ -n "${upgrade_codes[$arch]:-}" ] || t_fail "$folder is not a build for i686 or x86_64"
     builds[$arch]=$folder
     arches+=("$arch")
 done
@@ -54,12 +53,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-version=$(project_version)
+version=$(t_project_version)
 commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo "$version")
 # The earlier version: one less in the last place that is not 0.
 earlier=$(awk -F . '{ for (i = NF; i > 0 && $i == 0; i--) {}
     if (i == 0) exit 1; $i--; print $1 "." $2 "." $3 }' OFS=. <<<"$version") ||
-    fail "no version before $version"
+    t_fail "no version before $version"
 
 # The installers of each processor, of this version and the earlier one,
 # each with a README of its own, so that the one installed tells them apart.
@@ -91,7 +90,7 @@ property() { # msi name
 tables_case() { # arch
     local arch=$1 msi=$work/jokemsg-$version-$1.msi old=$work/jokemsg-$earlier-$1.msi
     local label="$1: msiinfo" sequence write remove
-    check "$label: the Environment table appends INSTALLDIR to the system PATH" \
+    t_check "$label: the Environment table appends INSTALLDIR to the system PATH" \
         $'PATH\t=-*PATH\t[~];[INSTALLDIR]\tProgram' "$(table "$msi" Environment)"
     sequence=$(table "$msi" InstallExecuteSequence)
     # Written once the files are, and removed before they are.
@@ -100,25 +99,25 @@ tables_case() { # arch
     remove=$(awk -F '\t' '$1 == "RemoveEnvironmentStrings" { r = $3 } $1 == "RemoveFiles" { f = $3 }
         $1 == "InstallInitialize" { i = $3 }
         END { print (r > i && r < f) ? "before RemoveFiles" : "at " r ", RemoveFiles at " f }' <<<"$sequence")
-    check "$label: WriteEnvironmentStrings in InstallExecuteSequence" "after InstallFiles" "$write"
-    check "$label: RemoveEnvironmentStrings in InstallExecuteSequence" "before RemoveFiles" "$remove"
-    check "$label: per machine (ALLUSERS)" 1 "$(property "$msi" ALLUSERS)"
-    check "$label: into jokemsg in ${program_files_ids[$arch]}" "INSTALLDIR ${program_files_ids[$arch]} jokemsg" \
+    t_check "$label: WriteEnvironmentStrings in InstallExecuteSequence" "after InstallFiles" "$write"
+    t_check "$label: RemoveEnvironmentStrings in InstallExecuteSequence" "before RemoveFiles" "$remove"
+    t_check "$label: per machine (ALLUSERS)" 1 "$(property "$msi" ALLUSERS)"
+    t_check "$label: into jokemsg in ${program_files_ids[$arch]}" "INSTALLDIR ${program_files_ids[$arch]} jokemsg" \
         "$(table "$msi" Directory | awk -F '\t' '$1 == "INSTALLDIR" { print $1, $2, $3 }')"
-    check "$label: jokemsg.exe, README.txt and LICENSE.txt" "LICENSE.txt README.txt jokemsg.exe" \
+    t_check "$label: jokemsg.exe, README.txt and LICENSE.txt" "LICENSE.txt README.txt jokemsg.exe" \
         "$(table "$msi" File | cut -f 3 | LC_ALL=C sort | paste -sd ' ')"
-    check "$label: the processor's UpgradeCode, for both versions" \
+    t_check "$label: the processor's UpgradeCode, for both versions" \
         "${upgrade_codes[$arch]} ${upgrade_codes[$arch]}" \
         "$(property "$msi" UpgradeCode) $(property "$old" UpgradeCode)"
-    check "$label: a ProductCode of the version and processor, for both" \
+    t_check "$label: a ProductCode of the version and processor, for both" \
         "$(derived_code "$arch" "version $version") $(derived_code "$arch" "version $earlier")" \
         "$(property "$msi" ProductCode) $(property "$old" ProductCode)"
-    check "$label: ProductVersion" "$version $earlier" \
+    t_check "$label: ProductVersion" "$version $earlier" \
         "$(property "$msi" ProductVersion) $(property "$old" ProductVersion)"
-    check "$label: the summary's template and package code, of the commit" \
+    t_check "$label: the summary's template and package code, of the commit" \
         "${templates[$arch]} $(derived_code "$arch" "commit $commit $version")" \
         "$(msiinfo suminfo "$msi" | sed -n 's/^Template: //p; s/^Revision number (UUID): //p' | paste -sd ' ')"
-    check "$label: the Upgrade table replaces any earlier version" \
+    t_check "$label: the Upgrade table replaces any earlier version" \
         "${upgrade_codes[$arch]}  $version 1 WIX_UPGRADE_DETECTED" \
         "$(table "$msi" Upgrade | awk -F '\t' '$NF == "WIX_UPGRADE_DETECTED" { print $1, $2, $3, $5, $7 }')"
 }
@@ -192,29 +191,29 @@ installed_files() {
 # found by name.
 check_installed() { # label version
     local label=$1 files=$work/files-$arch-$2
-    check "$label: the files in $install_dir" "LICENSE.txt README.txt jokemsg.exe" "$(installed_files)"
+    t_check "$label: the files in $install_dir" "LICENSE.txt README.txt jokemsg.exe" "$(installed_files)"
     if cmp -s "$files/jokemsg.exe" "$unix_dir/jokemsg.exe" && cmp -s "$files/README.txt" "$unix_dir/README.txt"; then
-        passed "$label: jokemsg.exe and the README of $2, byte for byte"
+        t_passed "$label: jokemsg.exe and the README of $2, byte for byte"
     else
-        failed "$label: jokemsg.exe or README.txt is not that of the installer of $2"
+        t_failed "$label: jokemsg.exe or README.txt is not that of the installer of $2"
         shows "$unix_dir/README.txt" 2>/dev/null
     fi
-    check "$label: the folder on the system PATH once" 1 "$(on_path)"
-    check "$label: installed, of the two versions" "$2" "$(registered)"
-    check "$label: $(by_name_how)" "jokemsg $version" "$(by_name)"
+    t_check "$label: the folder on the system PATH once" 1 "$(on_path)"
+    t_check "$label: installed, of the two versions" "$2" "$(registered)"
+    t_check "$label: $(by_name_how)" "jokemsg $version" "$(by_name)"
     echo "#   PATH: $(system_path)"
 }
 check_removed() { # label
-    check "$1: no file left" none "$(installed_files)"
-    check "$1: the system PATH's entries as before" "$before" "$(path_entries)"
-    check "$1: no version installed" "" "$(registered)"
+    t_check "$1: no file left" none "$(installed_files)"
+    t_check "$1: the system PATH's entries as before" "$before" "$(path_entries)"
+    t_check "$1: no version installed" "" "$(registered)"
     echo "#   PATH: $(system_path)"
-    check "$1: cmd /c jokemsg finds none" no "$(found_by_name)"
+    t_check "$1: cmd /c jokemsg finds none" no "$(found_by_name)"
 }
 msiexec() { # label /i|/x msi
     local status=0
     on_wine msiexec "$2" "$(printf 'Z:%s' "${3//\//\\}")" /qn || status=$?
-    check "$1: msiexec $2 $(basename "$3") /qn exits" 0 "$status"
+    t_check "$1: msiexec $2 $(basename "$3") /qn exits" 0 "$status"
 }
 
 # Scenario: ARCH in a prefix of WINEARCH, whose Program Files folder the
@@ -231,12 +230,12 @@ scenario() { # arch winearch program-files
     unix_dir="$WINEPREFIX/drive_c/$3/jokemsg"
     mkdir "$work/empty-$scenario"
     if ! timeout 300 wineboot -i >"$work/wineboot-$scenario.log" 2>&1; then
-        failed "$label: wineboot -i makes no prefix (300 s: hangs?)"
+        t_failed "$label: wineboot -i makes no prefix (300 s: hangs?)"
         cat "$work/wineboot-$scenario.log"
         return
     fi
     before=$(path_entries)
-    check "$label: before the install, cmd /c jokemsg finds none" no "$(found_by_name)"
+    t_check "$label: before the install, cmd /c jokemsg finds none" no "$(found_by_name)"
 
     msiexec "$label, install" /i "$msi"
     check_installed "$label, install" "$version"
@@ -246,8 +245,8 @@ scenario() { # arch winearch program-files
     check_removed "$label, uninstall"
 
     msiexec "$label, $earlier" /i "$old"
-    check "$label, $earlier: installed" "$earlier" "$(registered)"
-    check "$label, $earlier: its README" "jokemsg $earlier for $arch, as installed" \
+    t_check "$label, $earlier: installed" "$earlier" "$(registered)"
+    t_check "$label, $earlier: its README" "jokemsg $earlier for $arch, as installed" \
         "$(tr -d '\r' <"$unix_dir/README.txt" 2>/dev/null)"
     msiexec "$label, upgrade to $version" /i "$msi"
     check_installed "$label, upgrade to $version" "$version"
@@ -255,22 +254,22 @@ scenario() { # arch winearch program-files
     check_removed "$label, upgrade and uninstall"
 }
 
-step "the installers of ${arches[*]}, $version and $earlier"
+t_step "the installers of ${arches[*]}, $version and $earlier"
 for arch in "${arches[@]}"; do
     for v in "$version" "$earlier"; do
-        make_msi "$arch" "$v" || fail "scripts/build-msi $arch $v"
+        make_msi "$arch" "$v" || t_fail "scripts/build-msi $arch $v"
     done
 done
 for arch in "${arches[@]}"; do tables_case "$arch"; done
 
-step "installed, again, removed and upgraded under $(wine --version)"
+t_step "installed, again, removed and upgraded under $(wine --version)"
 for arch in "${arches[@]}"; do
     if [ "$arch" = x86_64 ]; then
-        in_job "x86_64, 64-bit prefix" scenario x86_64 win64 'Program Files'
+        t_job "x86_64, 64-bit prefix" scenario x86_64 win64 'Program Files'
     else
-        in_job "i686, 32-bit prefix" scenario i686 win32 'Program Files'
-        in_job "i686, 64-bit prefix" scenario i686 win64 'Program Files (x86)'
+        t_job "i686, 32-bit prefix" scenario i686 win32 'Program Files'
+        t_job "i686, 64-bit prefix" scenario i686 win64 'Program Files (x86)'
     fi
 done
-jobs_done
-summary "Windows installers"
+t_jobs_done checks
+t_summary "Windows installers"

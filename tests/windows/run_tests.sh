@@ -24,7 +24,6 @@ export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib.sh"
-source "$root/tests/common.sh"
 source "$root/tests/cases.sh"
 source "$root/tests/pause_cases.sh"
 source "$root/tests/windows/imports.sh"
@@ -37,16 +36,16 @@ while read -r arch version; do
     oldest_version[$arch]=$version
 done < <(sed -n 's/^set(JOKEMSG_OLDEST_WINDOWS_\([a-z0-9_]*\) \([0-9]*\.[0-9]*\))$/\1 \2/p' \
     "$root/cmake/windows.cmake")
-[ ${#oldest_version[@]} -gt 0 ] || fail "cmake/windows.cmake names no oldest Windows"
+[ ${#oldest_version[@]} -gt 0 ] || t_fail "cmake/windows.cmake names no oldest Windows"
 declare -A builds=()
 arches=()
-[ $# -gt 0 ] || usage "run_tests.sh BUILD-DIR..."
+[ $# -gt 0 ] || t_usage "run_tests.sh BUILD-DIR..."
 for given in "$@"; do
-    folder=$(cd "$given" && pwd) || fail "no build folder $given"
+    folder=$(cd "$given" && pwd) || t_fail "no build folder $given"
     arch=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
         "$folder"/CMakeFiles/*/CMakeSystem.cmake)
     [ -n "${oldest_version[$arch]:-}" ] ||
-        fail "$folder is not a build for ${!oldest_version[*]}"
+        t_fail "$folder is not a build for ${!oldest_version[*]}"
     builds[$arch]=$folder
     arches+=("$arch")
 done
@@ -58,7 +57,7 @@ export TMPDIR=$work/tmp
 # No crash dialog or dump: a crash is an exit status, not output.
 export WINEDLLOVERRIDES='winedbg.exe=d'
 mkdir "$TMPDIR" "$work/cases"
-logs=$work
+t_job_logs=$work
 
 display_pid=
 # The server ends its processes and itself in well under a second, loaded
@@ -170,27 +169,26 @@ run() {
 # At most this many cases run at once, each started by job, which picks
 # them by the name they have here, "PROCESSOR: NAME", or by NAME alone, as
 # the other runners do the rows of the table.
-wine_jobs=${JOKEMSG_WINE_JOBS:-$(($(nproc) * 3))}
+t_job_limit=${JOKEMSG_WINE_JOBS:-$(($(nproc) * 3))}
 case_pattern=${JOKEMSG_CASES:-}
 job() { # label function argument...
-    JOKEMSG_CASES=$case_pattern selected "$1" ||
-        JOKEMSG_CASES=$case_pattern selected "${1#*: }" || return 0
-    while [ "$(jobs -rp | wc -l)" -ge "$wine_jobs" ]; do wait -n; done
-    in_job "$@"
+    JOKEMSG_CASES=$case_pattern t_selected "$1" ||
+        JOKEMSG_CASES=$case_pattern t_selected "${1#*: }" || return 0
+    t_job "$@"
 }
 
 # --- Judging what a run left.
 
-# check_status LABEL STATUS [STDERR]: the run exited with that status and
+# run_ended LABEL STATUS [STDERR]: the run exited with that status and
 # wrote exactly that on standard error (nothing by default).
-check_status() {
+run_ended() {
     if [ "$(cat "$dir/rc")" = 124 ]; then
-        failed "$1: the run hangs: stopped after $hang_seconds s"
+        t_failed "$1: the run hangs: stopped after $hang_seconds s"
         [ -s "$dir/session" ] && sed 's/^/#   /' "$dir/session"
         return 1
     fi
     if [ "$(cat "$dir/rc")" != "$2" ]; then
-        failed "$1: exit status $(cat "$dir/rc"), expected $2"
+        t_failed "$1: exit status $(cat "$dir/rc"), expected $2"
         echo "#   standard error:"
         shows "$dir/err"
         # Wine's start.exe says on standard output why it could not start
@@ -209,7 +207,7 @@ check_status() {
         return 1
     fi
     if ! printf '%s' "${3-}" | cmp -s - "$dir/err"; then
-        failed "$1: standard error, expected $(printf '%q' "${3-}")"
+        t_failed "$1: standard error, expected $(printf '%q' "${3-}")"
         shows "$dir/err"
         return 1
     fi
@@ -218,7 +216,7 @@ check_status() {
 # check_bytes LABEL FILE EXPECTED
 check_bytes() {
     if ! printf '%s' "$3" | cmp -s - "$2"; then
-        failed "$1: expected $(printf '%q' "$3"), got:"
+        t_failed "$1: expected $(printf '%q' "$3"), got:"
         shows "$2"
         return 1
     fi
@@ -230,7 +228,7 @@ check_tail() {
     local size
     size=$(printf '%s' "$3" | wc -c)
     if ! tail -c "$size" "$2" | cmp -s - <(printf '%s' "$3"); then
-        failed "$1: output does not end in $(printf '%q' "$3"):"
+        t_failed "$1: output does not end in $(printf '%q' "$3"):"
         od -c "$2" | tail -5
         return 1
     fi
@@ -247,7 +245,7 @@ check_messages() {
     # Comparing with CR LF line breaks, byte for byte, also checks that
     # every line ends so.
     if ! "$JOKEMSG_PREDICT" --crlf --slash-help "$file" "$@" >"$file.seeds"; then
-        failed "$label: no seed below 60000 gives this output with CR LF:"
+        t_failed "$label: no seed below 60000 gives this output with CR LF:"
         shows "$file"
         return 1
     fi
@@ -257,13 +255,13 @@ check_messages() {
 check_write_error() { # label [rc-file]
     local rc=${2:-$dir/rc}
     if [ "$(cat "$rc")" != 1 ]; then
-        failed "$1: exit status $(cat "$rc"), expected 1"
+        t_failed "$1: exit status $(cat "$rc"), expected 1"
     elif ! grep -qx $'jokemsg: write error: [^\r]*\r' "$dir/err" ||
         [ "$(wc -l <"$dir/err")" != 1 ]; then
-        failed "$1: standard error is not one error line:"
+        t_failed "$1: standard error is not one error line:"
         shows "$dir/err"
     else
-        passed "$1: exit status 1, $(tr -d '\r' <"$dir/err")"
+        t_passed "$1: exit status 1, $(tr -d '\r' <"$dir/err")"
     fi
 }
 
@@ -276,10 +274,10 @@ check_write_error() { # label [rc-file]
 table_case() {
     local label="$arch: $case_name"
     run "$label" on_wine_test_clock "$case_clock" '' "${case_arguments[@]}"
-    check_status "$label" 0 || return
+    run_ended "$label" 0 || return
     if ((case_clock_readings > 0)) &&
         ! grep -q '^read realtime' "$dir/clock.log" 2>/dev/null; then
-        failed "$label: the clock was never read: did the program run?"
+        t_failed "$label: the clock was never read: did the program run?"
         return
     fi
     compare_with_core "$label" "$dir/out"
@@ -296,19 +294,19 @@ pause_case() { # clock row
     label="$arch: test clock, $1, $name"
     seed=$(clock_seed "$start")
     run "$label" "on_${1}_test_clock" "$start" "$sets" 2
-    check_status "$label" 0 || return
+    run_ended "$label" 0 || return
     "$JOKEMSG_PREDICT" --crlf "$dir/out" 2 >"$dir/out.seeds"
     if ! grep -qx "$seed $seconds" "$dir/out.seeds"; then
-        failed "$label: the output is not seed $seed's with CR LF:"
+        t_failed "$label: the output is not seed $seed's with CR LF:"
         shows "$dir/out"
         return
     fi
     pause_problems windows "$dir/clock.log" "$seconds" >"$dir/problems"
     if [ -s "$dir/problems" ]; then
-        failed "$label: $(paste -sd ';' "$dir/problems")"
+        t_failed "$label: $(paste -sd ';' "$dir/problems")"
         return
     fi
-    passed "$label: seed $seed, $pause_sleeps sleeps in $(pause_seconds) s," \
+    t_passed "$label: seed $seed, $pause_sleeps sleeps in $(pause_seconds) s," \
         "${pause_late} ns late"
 }
 
@@ -354,22 +352,22 @@ hold_case() { # row
     if [ "$output" = full ]; then
         check_write_error "$label"
     else
-        check_status "$label" 0 || return
+        run_ended "$label" 0 || return
     fi
     if [ "$(cat "$dir/console.log" 2>/dev/null)" != "${calls//;/$'\n'}" ]; then
-        failed "$label: the console calls, expected ${calls//;/, }; got:"
+        t_failed "$label: the console calls, expected ${calls//;/, }; got:"
         sed 's/^/#   /' "$dir/console.log" 2>/dev/null
         return
     fi
     if [ "$output" = full ]; then
-        passed "$label: after the error line, waited for ${calls##*;read }"
+        t_passed "$label: after the error line, waited for ${calls##*;read }"
     elif [[ $calls == *flush* ]]; then
         check_tail "$label" "$dir/out" "$prompt" &&
             check_messages "$label" "$dir/out.head" 2 &&
-            passed "$label: the messages, then the prompt; waited for ${calls##*;read }"
+            t_passed "$label: the messages, then the prompt; waited for ${calls##*;read }"
     else
         check_messages "$label" "$dir/out" 2 &&
-            passed "$label: the messages alone, no wait"
+            t_passed "$label: the messages alone, no wait"
     fi
 }
 
@@ -400,7 +398,7 @@ own_console_session() { # seconds key program argument...
     console_ended() { ! kill -0 "$pid" 2>/dev/null; }
     console_read() { grep -qs '^read waiting$' console.log; }
     # One that ends without reading the console has its log judged.
-    if ! wait_until "$seconds" eval 'console_read || console_ended'; then
+    if ! t_wait_until "$seconds" eval 'console_read || console_ended'; then
         {
             echo "it never read the console; its calls:"
             cat console.log
@@ -452,7 +450,7 @@ terminal_console() {
 # break.
 check_console_log() {
     if [ "$(cat "$2" 2>/dev/null)" != "${3//;/$'\n'}" ]; then
-        failed "$1: the console calls, expected ${3//;/, }; got:"
+        t_failed "$1: the console calls, expected ${3//;/, }; got:"
         sed 's/^/#   /' "$2" 2>/dev/null
         return 1
     fi
@@ -468,32 +466,32 @@ wine_console_arch_cases() {
     local label="$arch: double click under wine"
     local waiting='processes 1;parent some;flush -;write 37;read waiting'
     run "$label, own console" own_console x
-    check_status "$label, own console" 0 &&
+    run_ended "$label, own console" 0 &&
         check_console_log "$label, own console" "$dir/before" "$waiting" &&
         check_console_log "$label, own console" "$dir/console.log" "$waiting;read key-down" &&
-        passed "$label, own console: GetConsoleProcessList answered 1; waited, a key ended it"
+        t_passed "$label, own console: GetConsoleProcessList answered 1; waited, a key ended it"
     run "$label, own console, Ctrl-C" own_console ctrl+c
-    check_status "$label, own console, Ctrl-C" 0 &&
+    run_ended "$label, own console, Ctrl-C" 0 &&
         check_console_log "$label, own console, Ctrl-C" "$dir/console.log" \
             "$waiting;read ctrl-down;read waiting" &&
-        passed "$label, own console, Ctrl-C: Ctrl alone kept it waiting; Ctrl-C ended it"
+        t_passed "$label, own console, Ctrl-C: Ctrl alone kept it waiting; Ctrl-C ended it"
     run "$label, a console shared with cmd" shared_console
-    check_status "$label, a console shared with cmd" 0 &&
+    run_ended "$label, a console shared with cmd" 0 &&
         check_console_log "$label, a console shared with cmd" "$dir/console.log" "processes 2" &&
-        passed "$label, a console shared with cmd: GetConsoleProcessList answered 2, no wait"
+        t_passed "$label, a console shared with cmd: GetConsoleProcessList answered 2, no wait"
     run "$label, off a terminal" no_console
-    check_status "$label, off a terminal" 0 &&
+    run_ended "$label, off a terminal" 0 &&
         check_console_log "$label, off a terminal" "$dir/console.log" "processes 0" &&
         check_messages "$label, off a terminal" "$dir/out" 1 &&
-        passed "$label, off a terminal: GetConsoleProcessList answered 0, the message alone"
+        t_passed "$label, off a terminal: GetConsoleProcessList answered 0, the message alone"
     # On a terminal, wine runs a 32-bit program itself, started by no
     # program, and a 64-bit one through start.exe, which shares the console.
     local on_terminal='processes 2'
     [ "$arch" = i686 ] && on_terminal='processes 1;parent none'
     run "$label, on a terminal" terminal_console
-    check_status "$label, on a terminal" 0 &&
+    run_ended "$label, on a terminal" 0 &&
         check_console_log "$label, on a terminal" "$dir/console.log" "$on_terminal" &&
-        passed "$label, on a terminal: ${on_terminal//;/, }: no wait"
+        t_passed "$label, on a terminal: ${on_terminal//;/, }: no wait"
 }
 
 # --- The cases only Windows has.
@@ -506,13 +504,13 @@ imports_case() {
 unit_tests_case() {
     local label="$arch: unit tests" passed_line
     run "$label" on_wine tests/jokemsg_tests.exe
-    if ! check_status "$label" 0; then
+    if ! run_ended "$label" 0; then
         cat "$dir/out"
     elif ! passed_line=$(grep '^\[  PASSED  \]' "$dir/out"); then
-        failed "$label: no PASSED line:"
+        t_failed "$label: no PASSED line:"
         cat "$dir/out"
     else
-        passed "$label: $passed_line"
+        t_passed "$label: $passed_line"
     fi
 }
 
@@ -526,16 +524,16 @@ unit_tests_case() {
 real_clock_case() {
     local label="$arch: real clock, 3 messages"
     run "$label" jokemsg 3
-    check_status "$label" 0 && check_messages "$label" "$dir/out" 3 || return
+    run_ended "$label" 0 && check_messages "$label" "$dir/out" 3 || return
     if awk -v start="$(cat "$dir/started")" -v end="$(cat "$dir/ended")" '
         BEGIN { from = int(start * 1000) }
         { to = int(end * 1000) + 1 - ($2 + $3 - 2) * 1000
           if (to - from >= 60000 || (to >= from &&
               ($1 - from % 60000 + 60000) % 60000 <= to - from)) ok = 1 }
         END { exit !ok }' "$dir/out.seeds"; then
-        passed "$label: the seed of a moment of the run, from $(cat "$dir/started") to $(cat "$dir/ended")"
+        t_passed "$label: the seed of a moment of the run, from $(cat "$dir/started") to $(cat "$dir/ended")"
     else
-        failed "$label: no seed found is the clock's in the run, from $(cat "$dir/started") to $(cat "$dir/ended"); seed and pauses:"
+        t_failed "$label: no seed found is the clock's in the run, from $(cat "$dir/started") to $(cat "$dir/ended"); seed and pauses:"
         sed 's/^/#   /' "$dir/out.seeds"
     fi
 }
@@ -569,9 +567,9 @@ unix_pipe_jokemsg() { printf 'typed\n' | { jokemsg 2; cat; }; }
 unix_pipe_jokemsg_case() {
     local label="$arch: a Unix pipe's input left, jokemsg"
     run "$label" unix_pipe_jokemsg
-    check_status "$label" 0 && check_tail "$label" "$dir/out" $'typed\n' &&
+    run_ended "$label" 0 && check_tail "$label" "$dir/out" $'typed\n' &&
         check_messages "$label" "$dir/out.head" 2 &&
-        passed "$label: input left for the next reader"
+        t_passed "$label: input left for the next reader"
 }
 
 # Wine answers PeekNamedPipe only on its own pipes, so key_waiting may
@@ -581,11 +579,11 @@ unix_pipe_probe_case() {
     local label="$arch: a Unix pipe's input left, key_waiting" first
     run "$label" unix_pipe_probe
     first=$(head -n 1 "$dir/out")
-    if check_status "$label" 0 && [[ $first == [01]$'\r' ]] &&
+    if run_ended "$label" 0 && [[ $first == [01]$'\r' ]] &&
         check_tail "$label" "$dir/out" $'typed\n'; then
-        passed "$label: key_waiting answered $(head -c 1 "$dir/out"), input left"
+        t_passed "$label: key_waiting answered $(head -c 1 "$dir/out"), input left"
     else
-        failed "$label:"
+        t_failed "$label:"
         shows "$dir/out"
     fi
 }
@@ -604,18 +602,18 @@ input_waiting_case() { # pipe|console
     else
         run "$label, key_waiting" input_waiting pipe tests/windows/platform_probe.exe key
     fi
-    check_status "$label, key_waiting" 0 &&
+    run_ended "$label, key_waiting" 0 &&
         check_bytes "$label, key_waiting" "$dir/result" $'1\r\n'"$left" &&
-        passed "$label, key_waiting: answered 1, input left"
+        t_passed "$label, key_waiting: answered 1, input left"
     if [ "$1" = console ]; then
         run "$label, jokemsg" on_terminal "$jokemsg_line"
     else
         run "$label, jokemsg" input_waiting pipe jokemsg.exe 2
     fi
-    check_status "$label, jokemsg" 0 &&
+    run_ended "$label, jokemsg" 0 &&
         check_tail "$label, jokemsg" "$dir/result" "$left" &&
         check_messages "$label, jokemsg" "$dir/result.head" 2 &&
-        passed "$label, jokemsg: input left for the next reader"
+        t_passed "$label, jokemsg: input left for the next reader"
 }
 
 # Standard input that is no console and no pipe holds no key, and a file
@@ -631,8 +629,8 @@ no_key_case() { # null|closed|file
     local label="$arch: key_waiting, input $1" left=
     [ "$1" = file ] && left=$'filedata\n'
     run "$label" key_from "$1"
-    check_status "$label" 0 && check_bytes "$label" "$dir/out" $'0\r\n'"$left" &&
-        passed "$label: answered 0${left:+, the file left unread}"
+    run_ended "$label" 0 && check_bytes "$label" "$dir/out" $'0\r\n'"$left" &&
+        t_passed "$label: answered 0${left:+, the file left unread}"
 }
 
 # The real clock's reading lies between two of the host's clock, taken
@@ -647,15 +645,15 @@ clock_between_host_readings() {
 clock_probe_case() {
     local label="$arch: the real clock" reading
     run "$label" clock_between_host_readings
-    check_status "$label" 0 || return
+    run_ended "$label" 0 || return
     reading=$(tr -d '\r' <"$dir/out")
     if [[ $reading =~ ^[0-9]+\.[0-9]{3}$ ]] &&
         awk -v before="$(cat "$dir/host_before")" -v after="$(cat "$dir/host_after")" \
             -v reading="$reading" \
             'BEGIN { exit !(reading >= before - 0.5 && reading <= after + 0.5) }'; then
-        passed "$label: $reading within the host's clock"
+        t_passed "$label: $reading within the host's clock"
     else
-        failed "$label: $(printf '%q' "$reading"), host $(cat "$dir/host_before") to $(cat "$dir/host_after")"
+        t_failed "$label: $(printf '%q' "$reading"), host $(cat "$dir/host_before") to $(cat "$dir/host_after")"
     fi
 }
 
@@ -668,16 +666,16 @@ clock_probe_case() {
 pause_probe_case() {
     local label="$arch: a real pause of 3 s" line
     run "$label" probe pause 3
-    check_status "$label" 0 || return
+    run_ended "$label" 0 || return
     line=$(tr -d '\r' <"$dir/out")
     # readings R sleeps S target T previous P last L
     if awk '$1 == "readings" && $3 == "sleeps" && $5 == "target" {
               exit !($4 >= 1 && $4 <= 3 + 2 && $2 <= 2 * $4 + 2 &&
                      $8 < $6 && $10 >= $6) }
             { exit 1 }' <<<"$line"; then
-        passed "$label: $line"
+        t_passed "$label: $line"
     else
-        failed "$label: expected at most 5 sleeps, two readings a sleep and" \
+        t_failed "$label: expected at most 5 sleeps, two readings a sleep and" \
             "a last reading the first at or past the target; got: $line"
     fi
 }
@@ -685,9 +683,9 @@ pause_probe_case() {
 # --- Setup, side by side: the core's helpers for the host and the wine
 # prefix.
 
-step "the core's helpers for the host; the wine prefix"
+t_step "the core's helpers for the host; the wine prefix"
 host_helpers() {
-    build_expected "$work/host" jokemsg_predict >/dev/null
+    t_build_expected "$work/host" jokemsg_predict >/dev/null
 }
 # Its server is kept running, so that each case does not start one. Made
 # beside four busy loops and a disk writer on two processors, the prefix
@@ -710,24 +708,24 @@ start_display() {
     )
     display_pid=$(cat "$work/display.pid")
     # A hang detector: Xvfb is ready in well under a second when loaded.
-    wait_until 30 test -s "$work/display" || fail "Xvfb started no display: it hangs"
+    t_wait_until 30 test -s "$work/display" || t_fail "Xvfb started no display: it hangs"
     DISPLAY=:$(cat "$work/display")
     export DISPLAY
 }
-in_background host host_helpers
+t_job host host_helpers
 start_display
-in_background prefix wine_prefix
-finish host quiet
-finish prefix quiet
+t_job prefix wine_prefix
+t_job_must host quiet
+t_job_must prefix quiet
 export JOKEMSG_EXPECTED=$work/host/tests/jokemsg_expected
 export JOKEMSG_PREDICT=$work/host/tests/jokemsg_predict
 export JOKEMSG_VERSION
-JOKEMSG_VERSION=$(project_version)
+JOKEMSG_VERSION=$(t_project_version)
 
-# --- Every case at once, as many as wine_jobs allows; the real pauses
+# --- Every case at once, as many as t_job_limit allows; the real pauses
 # first, as they take longest.
 
-step "the cases under $(wine --version), for ${arches[*]}"
+t_step "the cases under $(wine --version), for ${arches[*]}"
 job "double click under wine" wine_console_cases
 for arch in "${arches[@]}"; do
     build=${builds[$arch]}
@@ -761,7 +759,7 @@ for arch in "${arches[@]}"; do
     # job picks the rows by the names they have here, processor and all.
     JOKEMSG_CASES='' each_case windows table_job
 done
-jobs_done
+t_jobs_done checks
 
 touch "$work/again"
 # The slowest run, for the hang detector's figure.
@@ -775,4 +773,4 @@ done
 echo "# slowest run: $slowest_label, $slowest s"
 echo "# wine: $(find "$work/cases" -mindepth 1 -maxdepth 1 | wc -l) runs," \
     "$(wc -l <"$work/again") run again after a wine client error"
-summary "Windows"
+t_summary "Windows"
