@@ -492,7 +492,7 @@ t_job() { # name command...
     t_job_file[$name]=$t_job_logs/$t_job_count
     end=${t_job_file[$name]}.end
     rm -f "$end"
-    unset "t_job_status[$name]"
+    unset -v 't_job_status[$name]'
     (
         # The values go into the trap as text: the job's own locals could
         # hide the names by then.
@@ -517,7 +517,7 @@ t_job_done() { # name [checks|quiet]
     local name=$1 how=${2:-} status=0 returned=no took='?' line
     [ -n "${t_job_pids[$name]:-}" ] || return "${t_job_status[$name]:-1}"
     wait "${t_job_pids[$name]}" 2>/dev/null || true
-    unset "t_job_pids[$name]"
+    unset -v 't_job_pids[$name]'
     read -r status returned took <"${t_job_file[$name]}.end" 2>/dev/null ||
         status="unknown: it left none"
     if [ "$returned" != yes ]; then
@@ -566,9 +566,12 @@ t_job_next() { # [checks|quiet]
             return
         fi
     done
+    # Without one that ended (a job reaped elsewhere), the next in line.
+    pid=
     wait -n -p pid "${t_job_pids[@]}" 2>/dev/null || true
-    for name in "${!t_job_pids[@]}"; do
-        [ "${t_job_pids[$name]}" != "$pid" ] || break
+    for name in "${t_job_order[@]}"; do
+        [ -n "${t_job_pids[$name]:-}" ] || continue
+        [ -n "${pid:-}" ] && [ "${t_job_pids[$name]}" != "$pid" ] || break
     done
     t_job_done "$name" "$@"
 }

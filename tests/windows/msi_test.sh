@@ -42,7 +42,7 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-msi-test.XXXXXX")
 export WINEDEBUG=-all WINEDLLOVERRIDES='winedbg.exe=d'
-logs=$work
+t_job_logs=$work
 cleanup() {
     local prefix
     wait
