@@ -444,7 +444,10 @@ t_oldest_windows() { # program
 #   t_job NAME COMMAND...    runs COMMAND in the background, reading nothing,
 #                            its output kept in the folder t_job_logs (made
 #                            when the script sets none); with t_job_limit
-#                            set, no more than that many run at once
+#                            set, no more than that many run at once, and
+#                            with t_job_early set (shown or quiet), a job
+#                            that ends while another waits for its place is
+#                            shown then, that way, rather than at the end
 #   t_job_done NAME [how]    waits for it, shows its output and returns its
 #                            status. how is checks (the output alone, its
 #                            checks the verdict: the status is 0 unless the
@@ -466,6 +469,7 @@ declare -p t_job_pids >/dev/null 2>&1 ||
     declare -gA t_job_pids=() t_job_status=() t_job_took=() t_job_file=()
 declare -p t_job_order >/dev/null 2>&1 || t_job_order=()
 t_job_limit=${t_job_limit:-0}
+t_job_early=${t_job_early:-}
 
 # A job leaves its status, whether its command returned and its seconds in
 # NAME.end as it exits, so the throttle may reap it with wait -n and the
@@ -485,7 +489,11 @@ t_job() { # name command...
         t_job_own_logs=$t_job_logs
     fi
     while [ "$t_job_limit" -gt 0 ] && [ "$(t_jobs_running)" -ge "$t_job_limit" ]; do
-        wait -n "${t_job_pids[@]}" 2>/dev/null || true
+        if [ -n "$t_job_early" ]; then
+            t_job_next "${t_job_early#shown}" || true
+        else
+            wait -n "${t_job_pids[@]}" 2>/dev/null || true
+        fi
     done
     # Named by number: a job's name may hold any character.
     t_job_count=$((${t_job_count:-0} + 1))
