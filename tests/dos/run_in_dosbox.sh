@@ -215,6 +215,7 @@ prepare() {
 run_dosbox() {
     local image=''
     [[ $output == full-disk ]] && image="imgmount e \"$c/FULL.IMG\" -t floppy"
+    # A hang detector: the slowest run seen on two loaded processors took 13 s.
     dosbox_run "$work" 90 "mount c \"$c\"" "$image" c: 'call RUN.BAT'
     local status=$?
     ((status != 1)) || give_up "$(tail -n 1 "$work/dosbox.log")"
@@ -226,6 +227,7 @@ run_dosbox_x() {
     [[ $output == full-disk ]] && image='imgmount e FULL.IMG -t floppy'
     printf '%s\n' '[cpu]' "cputype=${cpu:-auto}" '[autoexec]' 'mount c .' \
         "$image" 'c:' 'call RUN.BAT' >"$work/dosbox.conf"
+    # Hang detectors: the slowest run seen on two loaded processors took 16 s.
     timeout 120 node "$(dirname "$0")/run_dosbox_x.js" "$work" --limit=90 \
         "--keys=$keys" "--until=${shell_line:-RUN-END}" 2>"$work/node.log"
     local status=$?

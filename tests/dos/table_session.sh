@@ -146,7 +146,7 @@ judge_row() {
 }
 
 run_session() { # number
-    local session=$1 work c rows=() i seconds=60 started ended status=0
+    local session=$1 work c rows=() i seconds=150 started ended status=0
     for i in "${!row_session[@]}"; do
         [ "${row_session[i]}" != "$session" ] || rows+=("$i")
     done
@@ -156,7 +156,9 @@ run_session() { # number
     cp "$com" "$c/JOKEMSG.COM"
     cp "$helpers/SCREEN.COM" "$helpers/CLOCK.COM" "$c/"
     session_batch "${rows[@]}" >"$c/RUN.BAT"
-    # The longest pauses, and time to spare on a busy machine.
+    # The longest pauses, and time to spare on a busy machine: only a
+    # session that hangs meets it. The slowest seen on two loaded
+    # processors took 30 s, where its limit is 229 s.
     for i in "${rows[@]}"; do seconds=$((seconds + 5 + 11 * row_pauses[i])); done
     started=$(date +%s)
     dosbox_run "$work" "$seconds" "mount c \"$c\"" c: 'call RUN.BAT' || status=$?
@@ -164,7 +166,7 @@ run_session() { # number
     local name="DOSBox 0.74, session $session: the batch file ran to its end"
     case $status in
     0) t_passed "$name" ;;
-    3) t_failed "$name within $seconds s, the time limit" ;;
+    3) t_failed "$name within $seconds s: the session hangs" ;;
     *) t_failed "$name: $(tail -n 1 "$work/dosbox.log")" ;;
     esac
     echo "#   ${#rows[@]} of the table's rows, in $((ended - started)) s"
