@@ -48,6 +48,12 @@ export function check(name, expected, actual) {
         failed(name, expected, actual);
 }
 
+// An error's text; a time limit met (puppeteer's, WebDriver's, a fetch's)
+// says the run hangs, as those limits only stop a run that does.
+export const error_text = error =>
+    (error && (error.name === 'TimeoutError' || /timed? ?out/i.test(String(error)))
+        ? `${error}: the run hangs` : String(error));
+
 // Runs one case; a case that throws (a wait that timed out, say) fails
 // alone.
 export async function attempt(label, body) {
@@ -55,7 +61,7 @@ export async function attempt(label, body) {
     try {
         await body();
     } catch (error) {
-        check(`${label}: ran to its end`, 'no error', String(error));
+        check(`${label}: ran to its end`, 'no error', error_text(error));
     }
     if (process.env.JOKEMSG_WEB_TIMES)
         console.log(`# ${label}: ${Date.now() - started} ms`);

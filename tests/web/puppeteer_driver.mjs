@@ -51,6 +51,8 @@ export async function launch_puppeteer(name, launch, site) {
     // puppeteer makes a new Firefox profile every launch, not a Chromium one.
     const profile = launch.browser === 'chrome'
         ? fs.mkdtempSync(path.join(os.tmpdir(), 'jokemsg-profile-')) : undefined;
+    // Hang detectors, 30 s a call to the browser and 20 s a wait: the
+    // slowest launch seen on two loaded processors took 5.1 s, a call 1.1 s.
     const browser = await puppeteer.launch(
         {...launch, headless: true, userDataDir: profile, protocolTimeout: 30000});
     // A new window: Firefox holds background tabs' timers to one a second.

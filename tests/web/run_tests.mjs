@@ -16,7 +16,7 @@ import path from 'node:path';
 
 import {argument_part} from './argument_runs.mjs';
 import {axe_part} from './axe.mjs';
-import {attempt, failed, finish_tally, passed, selected, skipped} from './check.mjs';
+import {attempt, error_text, failed, finish_tally, passed, selected, skipped} from './check.mjs';
 import {lighthouse_part} from './lighthouse.mjs';
 import {look_part, scheme_part} from './look_scenarios.mjs';
 import {chromium_launch, firefox_launch, launch_puppeteer} from './puppeteer_driver.mjs';
@@ -77,7 +77,7 @@ async function run_launch(row) {
                 try {
                     driver = await row.start();
                 } catch (error) {
-                    failed(`${row.name}: starts`, 'a browser', String(error));
+                    failed(`${row.name}: starts`, 'a browser', error_text(error));
                     return;
                 }
             }

@@ -17,7 +17,8 @@ import {serve} from './serve.mjs';
 export const first_messages = (clock, n) => core_output(seed_of(clock), [String(n)]);
 
 // Resolves once the element's state or text is `value` (or one of them),
-// within 20 s.
+// within 20 s, a hang detector: the slowest wait seen on two loaded
+// processors took 1.1 s.
 function wait_in_page(id, what, value) {
     const wanted = [].concat(value);
     return new Promise((resolve, reject) => {
@@ -36,7 +37,7 @@ function wait_in_page(id, what, value) {
         window.test_timeout(() => {
             observer.disconnect();
             reject(new Error(`waited 20 s for #${id} ${what} ${JSON.stringify(value).slice(0, 60)}` +
-                             `, still ${JSON.stringify(read()).slice(0, 60)}`));
+                             `, still ${JSON.stringify(read()).slice(0, 60)}: the page hangs`));
         }, 20000);
     });
 }

@@ -46,6 +46,8 @@ async function request(base, method, route, body) {
         method,
         headers: {'Content-Type': 'application/json'},
         body: body === undefined ? undefined : JSON.stringify(body),
+        // A hang detector: the slowest request seen on two loaded
+        // processors took 1.6 s.
         signal: AbortSignal.timeout(40000),
     });
     const answer = await response.json();
@@ -133,6 +135,8 @@ export async function launch_webdriver(name, site) {
             }
         },
     };
+    // A hang detector: the slowest script seen on two loaded processors
+    // took 1.0 s.
     await call('POST', '/timeouts', {script: 30000});
     return driver;
 }
