@@ -28,6 +28,9 @@
 #                                  the commands under a heading of README.md
 #   t_use_exact_clock, t_use_fake_clock, t_at, t_on_test_clock
 #                                  the fake clocks, each described below
+#   t_terminal_start WORK, t_type_line TEXT, t_terminal_keys KEY...,
+#   t_screen, t_shown LINE, t_seen LINE, t_terminal_stop
+#                                  a terminal to type at, described below
 #
 # The stages' own:
 #   t_step TEXT...             a heading in the log
@@ -221,6 +224,38 @@ t_at() {
     shift
     env "$preload=$faketime_library" FAKETIME="$time" "$@"
 }
+
+# A terminal for the tests that type at one: a bare bash in tmux, on a
+# server of the test's own, in the folder WORK with the prompt "$ ".
+#   t_terminal_start WORK      starts it
+#   t_type_line TEXT           types a line and Enter
+#   t_terminal_keys KEY...     presses keys, by tmux's names (C-c, C-s)
+#   t_screen                   what the screen shows
+#   t_shown LINE               whether a line of it is exactly LINE
+#   t_seen LINE                LINE if shown, else the screen's lines joined
+#                              by |: what a check compares, so that a
+#                              failure shows the screen
+#   t_terminal_stop            ends it
+t_terminal_start() { # work
+    t_terminal_socket=jokemsg-$(basename "$0" .sh)-$$
+    tmux -L "$t_terminal_socket" -f /dev/null new-session -d -s test -x 100 -y 40 \
+        "env -i PATH=$PATH TERM=screen HOME=$1 ASAN_OPTIONS=${ASAN_OPTIONS:-} bash --norc --noprofile"
+    t_type_line "PS1='\$ '; cd $1; clear"
+}
+
+t_terminal_keys() { tmux -L "$t_terminal_socket" send-keys -t test "$@"; }
+t_type_line() { t_terminal_keys "$1" Enter; }
+t_screen() { tmux -L "$t_terminal_socket" capture-pane -p -t test; }
+t_shown() { grep -q -x -F -- "$1" <<<"$(t_screen)"; }
+t_seen() { if t_shown "$1"; then echo "$1"; else t_screen | grep -v '^$' | paste -sd '|'; fi; }
+
+t_terminal_stop() {
+    [ -n "${t_terminal_socket:-}" ] || return 0
+    tmux -L "$t_terminal_socket" kill-server 2>/dev/null
+    # The shell inside may still be writing its last file.
+    sleep 0.2
+}
+
 
 # The clock starts at TIME ("YYYY-MM-DD hh:mm:ss.mmm") on the test clock
 # (tests/test_clock.h), or the one that use_exact_clock found for the

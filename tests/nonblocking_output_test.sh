@@ -18,11 +18,8 @@ t_use_exact_clock "$jokemsg"
 expected=${JOKEMSG_EXPECTED:?no jokemsg_expected given}
 nonblocking=${JOKEMSG_NONBLOCKING:?no jokemsg_nonblocking given}
 work=$(mktemp -d)
-socket=jokemsg-nonblocking-$$
 clean_up() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    # The shell inside may still be writing its last file.
-    sleep 0.2
+    t_terminal_stop
     rm -rf "$work"
 }
 trap clean_up EXIT
@@ -63,33 +60,27 @@ full_pipe --list
 
 mapfile -t messages < <("$expected" --seed="$seed" 2 | grep -v '^$')
 first=${messages[0]:-} second=${messages[1]:-}
-screen() { tmux -L "$socket" capture-pane -p -t test; }
-shown() { grep -q -x -F -- "$1" <<<"$(screen)"; }
-seen() { if shown "$1"; then echo "$1"; else screen | grep -v '^$' | paste -sd '|'; fi; }
-type_line() { tmux -L "$socket" send-keys -t test "$1" Enter; }
 
-tmux -L "$socket" -f /dev/null new-session -d -s test -x 100 -y 40 \
-    "env -i PATH=$PATH TERM=screen HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} bash --norc --noprofile"
-type_line "PS1='\$ '; cd $work; clear"
+t_terminal_start "$work"
 name="non-blocking terminal stopped in a pause"
-type_line "$nonblocking set env $preload=$exact_clock_library FAKETIME='@$start' $jokemsg 2; echo status=\$?"
+t_type_line "$nonblocking set env $preload=$exact_clock_library FAKETIME='@$start' $jokemsg 2; echo status=\$?"
 # Hang detectors only: a message shows within 0.06 s, on two processors
 # beside two busy loops; one that has not in 10 s never will.
 shown_in_time() { # name text
-    t_wait_until 10 shown "$2" || [ "$(screen | grep -x 'status=[0-9]*')" != "" ] ||
+    t_wait_until 10 t_shown "$2" || [ "$(t_screen | grep -x 'status=[0-9]*')" != "" ] ||
         t_failed "$1: the run hangs, nothing more on the screen in 10 s"
 }
 shown_in_time "$name" "$first"
-t_check "$name: first message shown" "$first" "$(seen "$first")"
-tmux -L "$socket" send-keys -t test C-s
+t_check "$name: first message shown" "$first" "$(t_seen "$first")"
+t_terminal_keys C-s
 sleep 3
-if shown "$second"; then
+if t_shown "$second"; then
     t_skipped "$name" "the pause had ended before Ctrl-S stopped the terminal"
 else
-    tmux -L "$socket" send-keys -t test C-q
+    t_terminal_keys C-q
     shown_in_time "$name" "$second"
-    t_check "$name: second message after Ctrl-Q" "$second" "$(seen "$second")"
+    t_check "$name: second message after Ctrl-Q" "$second" "$(t_seen "$second")"
     shown_in_time "$name" "status=0"
-    t_check "$name: status" "status=0" "$(screen | grep -x 'status=[0-9]*')"
+    t_check "$name: status" "status=0" "$(t_screen | grep -x 'status=[0-9]*')"
 fi
 t_summary "non-blocking output"

@@ -30,27 +30,18 @@ first=${messages[0]:-} second=${messages[1]:-}
     echo "jokemsg_expected gave no two messages for seed 0"
     exit 1
 }
-socket=jokemsg-test-$$
 clean_up() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    # The shell inside may still be writing its last file.
-    sleep 0.2
+    t_terminal_stop
     rm -rf "$work"
 }
 trap clean_up EXIT
 
-type_line() { tmux -L "$socket" send-keys -t test "$1" Enter; }
-screen() { tmux -L "$socket" capture-pane -p -t test; }
-on_screen() { grep -q -E "$1" <<<"$(screen)"; }
+on_screen() { grep -q -E "$1" <<<"$(t_screen)"; }
 wait_for() { t_wait_until "$2" on_screen "$1"; } # regular expression, seconds
 # A message on a line of its own, matched as text; what the check then
 # compares, so that a failure shows the screen.
-shown() { grep -q -x -F -- "$1" <<<"$(screen)"; }
-seen() { if shown "$1"; then echo "$1"; else screen | grep -v '^$' | paste -sd '|'; fi; }
 
-tmux -L "$socket" -f /dev/null new-session -d -s test -x 100 -y 40 \
-    "env -i PATH=$PATH TERM=screen HOME=$work ASAN_OPTIONS=${ASAN_OPTIONS:-} bash --norc --noprofile"
-type_line "PS1='\$ '; cd $work; clear"
+t_terminal_start "$work"
 
 # The waits below only stop a run that hangs, and say so. On two
 # processors beside four busy loops, a message or file came within a
@@ -62,12 +53,12 @@ type_line "PS1='\$ '; cd $work; clear"
 # terminal, reads the clock and sleeps a few dozen times at most.
 typed_in_pause() {
     local name="keys typed in a pause"
-    type_line "stty -a >before; $(fixed typed) $jokemsg 2; stty -a >after"
-    t_wait_until 30 shown "$first"
-    t_check "$name: first message shown" "$first" "$(seen "$first")"
-    type_line "touch typed-during-pause"
-    t_wait_until 60 shown "$second"
-    t_check "$name: second message after the pause" "$second" "$(seen "$second")"
+    t_type_line "stty -a >before; $(fixed typed) $jokemsg 2; stty -a >after"
+    t_wait_until 30 t_shown "$first"
+    t_check "$name: first message shown" "$first" "$(t_seen "$first")"
+    t_type_line "touch typed-during-pause"
+    t_wait_until 60 t_shown "$second"
+    t_check "$name: second message after the pause" "$second" "$(t_seen "$second")"
     t_wait_until 30 test -e "$work/typed-during-pause"
     t_check "$name: typed line reached the shell" 0 $?
     t_wait_until 30 test -s "$work/after"
@@ -84,16 +75,16 @@ typed_in_pause() {
 # status is asked for on a line of its own.)
 ctrl_c_in_pause() {
     local name="Ctrl-C in a pause"
-    type_line clear
+    t_type_line clear
     wait_for '^\$ ?$' 30
-    type_line "stty -a >before; $(fixed ctrl-c) $jokemsg 3"
-    t_wait_until 30 shown "$first"
-    t_check "$name: first message shown" "$first" "$(seen "$first")"
-    tmux -L "$socket" send-keys -t test C-c
-    type_line "echo status=\$?; stty -a >after"
+    t_type_line "stty -a >before; $(fixed ctrl-c) $jokemsg 3"
+    t_wait_until 30 t_shown "$first"
+    t_check "$name: first message shown" "$first" "$(t_seen "$first")"
+    t_terminal_keys C-c
+    t_type_line "echo status=\$?; stty -a >after"
     wait_for '^status=' 60
-    t_check "$name: status" "status=130" "$(screen | grep '^status=')"
-    t_check "$name: nothing printed after it" "" "$(screen | grep -x -F -- "$second")"
+    t_check "$name: status" "status=130" "$(t_screen | grep '^status=')"
+    t_check "$name: nothing printed after it" "" "$(t_screen | grep -x -F -- "$second")"
     t_check "$name: cut the pause short" "" "$(interrupted_problems "$work/ctrl-c.log" 11)"
     t_wait_until 30 test -s "$work/after"
     t_check "$name: terminal settings unchanged" "$(cat "$work/before")" "$(cat "$work/after")"
