@@ -460,6 +460,18 @@ t_oldest_linux() { # program
 # Windows refuses a program whose header's subsystem version is newer than
 # itself. XP is named with its last service pack, the one an XP still in
 # use has.
+# The wine that runs a program of the processor. /usr/bin/wine starts a
+# 32-bit program itself; a 64-bit one it hands to wine's start.exe, a
+# 32-bit program that starts it in a process of its own through the shell,
+# and that now and then fails there: "ShellExecuteEx failed: Internal
+# error.", status 1, seen once in some thirty windows stages, on one of the
+# two such starts each made while its other jobs started. wine64 runs a
+# 64-bit program in one process, whose status is the program's own. Without wine32, wine64 ends a 32-bit program at once,
+# status 0 and nothing printed, so whatever runs one judges what it printed.
+t_wine_loader() { # arch
+    if [ "$1" = x86_64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
+}
+
 t_oldest_windows() { # program
     local version
     version=$(objdump -p "$1" | awk '

@@ -87,16 +87,7 @@ windows_path() {
 # such a machine); this is five times that 30 s.
 hang_seconds=${JOKEMSG_HANG_SECONDS:-150}
 
-# /usr/bin/wine starts a 32-bit program with wine32; a 64-bit one it
-# starts through wine's start.exe, a 32-bit program that starts it in a
-# process of its own and ends with its status, or, when it could not start
-# it, says so on standard output and ends with status 1. A 64-bit program
-# is run with wine64 instead, in one process, so that its status is its
-# own. Without wine32, wine64 ends a 32-bit program at once, status 0 and
-# nothing printed, so every case checks what was printed.
-wine_loader() {
-    if [ "$arch" = x86_64 ]; then echo /usr/lib/wine/wine64; else echo wine; fi
-}
+wine_loader() { t_wine_loader "$arch"; }
 on_wine() { # program argument...
     timeout "$hang_seconds" "$(wine_loader)" "$build/$1" "${@:2}"
 }
@@ -374,8 +365,9 @@ hold_case() { # row
 # --- A double click under wine: the test clock's program on wine's own
 # consoles, its console calls made on the system's and logged
 # (console_hooks.h). wineconsole opens a console for the program alone, as
-# a double click does; cmd /c in it shares that console, and plain wine
-# gives none off a terminal and one it shares with its host of it on one.
+# a double click does; cmd /c in it shares that console, and wine started
+# from a shell gives none off a terminal, and on one a console of the
+# program alone that no program started it from.
 # A key reaches a wineconsole window as xdotool types it on the display.
 
 # Runs the program with its console calls logged in "console.log".
@@ -439,10 +431,10 @@ shared_console() {
         "$(windows_path "$build/tests/windows/jokemsg_test_clock.exe")" 1
 }
 no_console() {
-    on_logged_console timeout "$hang_seconds" wine "$build/tests/windows/jokemsg_test_clock.exe" 1
+    on_logged_console timeout "$hang_seconds" "$(wine_loader)" "$build/tests/windows/jokemsg_test_clock.exe" 1
 }
 terminal_console() {
-    on_logged_console on_terminal "$(printf '%q ' wine \
+    on_logged_console on_terminal "$(printf '%q ' "$(wine_loader)" \
         "$build/tests/windows/jokemsg_test_clock.exe" 1)"
 }
 
@@ -484,10 +476,8 @@ wine_console_arch_cases() {
         check_console_log "$label, off a terminal" "$dir/console.log" "processes 0" &&
         check_messages "$label, off a terminal" "$dir/out" 1 &&
         t_passed "$label, off a terminal: GetConsoleProcessList answered 0, the message alone"
-    # On a terminal, wine runs a 32-bit program itself, started by no
-    # program, and a 64-bit one through start.exe, which shares the console.
-    local on_terminal='processes 2'
-    [ "$arch" = i686 ] && on_terminal='processes 1;parent none'
+    # On a terminal, wine runs the program itself, started by no program.
+    local on_terminal='processes 1;parent none'
     run "$label, on a terminal" terminal_console
     run_ended "$label, on a terminal" 0 &&
         check_console_log "$label, on a terminal" "$dir/console.log" "$on_terminal" &&
