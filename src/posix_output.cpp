@@ -77,11 +77,6 @@ void report_problem(const char *what, const char *reason)
     (void)write_all(STDERR_FILENO, line, size);
 }
 
-void report_failure(const char *what, int error)
-{
-    report_problem(what, std::strerror(error));
-}
-
 static bool written_out(const char *bytes, std::size_t size)
 {
     const write_outcome outcome = write_all(STDOUT_FILENO, bytes, size);

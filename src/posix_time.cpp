@@ -9,10 +9,9 @@
 
 #include "stdio_platform.h"
 
-constexpr std::int64_t NANOSECONDS_PER_SECOND = 1000000000;
 constexpr long NANOSECONDS_PER_MILLISECOND = 1000000;
 
-static std::int64_t nanoseconds_of(const timespec &time)
+std::int64_t nanoseconds_of(const timespec &time)
 {
     return static_cast<std::int64_t>(time.tv_sec) * NANOSECONDS_PER_SECOND +
            time.tv_nsec;

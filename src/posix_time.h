@@ -9,6 +9,11 @@
 #include <cstdint>
 #include <ctime>
 
+constexpr std::int64_t NANOSECONDS_PER_SECOND = 1000000000;
+
+// A time as a count of nanoseconds.
+std::int64_t nanoseconds_of(const timespec &time);
+
 // The realtime clock, its reading kept as the latest. A reading the system
 // answers but did not write, or wrote out of range, is refused like one it
 // refuses: the reason goes to standard error and it returns false.

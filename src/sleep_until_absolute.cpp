@@ -26,7 +26,7 @@ static int sleep_to(const timespec &now, std::int64_t target_seconds,
     std::int64_t seconds = target_seconds - now.tv_sec;
     if (seconds > LONGEST_ASKED_SECONDS)
         seconds = LONGEST_ASKED_SECONDS;
-    asked = seconds * 1000000000 - now.tv_nsec;
+    asked = seconds * NANOSECONDS_PER_SECOND - now.tv_nsec;
     timespec target{};
     target.tv_sec = static_cast<time_t>(target_seconds);
     int error =

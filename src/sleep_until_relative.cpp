@@ -17,7 +17,7 @@ static int sleep_for(const timespec &now, std::int64_t target_seconds,
     // a second at a time notices within a second a clock that is set
     // during the pause; the caller reads the clock again after each sleep.
     const timespec left = time_left(now, target_seconds);
-    asked = static_cast<std::int64_t>(left.tv_sec) * 1000000000 + left.tv_nsec;
+    asked = nanoseconds_of(left);
     // Interrupted, it sleeps what it has left, once; the program handles no
     // signal, so a second interruption is taken for a refusal.
     timespec rest = left;

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "platform.h"
 #include "stdio_platform.h"
@@ -15,11 +14,6 @@ void report_problem(const char *what, const char *reason)
 {
     // Nothing is left to tell if standard error fails too.
     (void)std::fprintf(stderr, "jokemsg: %s: %s\n", what, reason);
-}
-
-void report_failure(const char *what, int error)
-{
-    report_problem(what, std::strerror(error));
 }
 
 // Some C libraries write at a line break inside printf and report the

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// The entry point of a hosted platform, which C gives every system alike.
+// The entry point of a hosted platform, which C gives every system alike,
+// and the failure line made of an error number, whatever writes it.
 
 #include <cstdio>
+#include <cstring>
 
 #include "driver.h"
 #include "stdio_platform.h"
@@ -21,4 +23,9 @@ int main(int argc, char **argv)
     const int status = driver_main(argc, argv);
     hold_own_console();
     return status;
+}
+
+void report_failure(const char *what, int error)
+{
+    report_problem(what, std::strerror(error));
 }

@@ -229,6 +229,22 @@ static bool read_row(const std::string &text, const case_table &table,
     return true;
 }
 
+// A header list of platforms that do something (read slashes, end lines
+// in CR LF) may only name platforms of the table.
+static bool all_listed(const std::vector<std::string> &named,
+                       const std::vector<std::string> &platforms,
+                       const char *doing, const std::string &path,
+                       std::string &error)
+{
+    for (const std::string &platform : named)
+        if (!has(platforms, platform)) {
+            error = path + ": \"" + platform + "\" " + doing +
+                    ", but is no platform of the list";
+            return false;
+        }
+    return true;
+}
+
 bool read_case_table(const std::string &path, case_table &table,
                      std::string &error)
 {
@@ -265,19 +281,8 @@ bool read_case_table(const std::string &path, case_table &table,
         error = path + ": no line \"# platforms: ...\" in the header";
         return false;
     }
-    for (const std::string &platform : table.slash_platforms)
-        if (!has(table.platforms, platform)) {
-            error = path;
-            error += ": \"" + platform;
-            error += "\" reads slashes, but is no platform of the list";
-            return false;
-        }
-    for (const std::string &platform : table.crlf_platforms)
-        if (!has(table.platforms, platform)) {
-            error = path;
-            error += ": \"" + platform;
-            error += "\" ends lines in CR LF, but is no platform of the list";
-            return false;
-        }
-    return true;
+    return all_listed(table.slash_platforms, table.platforms, "reads slashes",
+                      path, error) &&
+           all_listed(table.crlf_platforms, table.platforms,
+                      "ends lines in CR LF", path, error);
 }
