@@ -70,13 +70,18 @@ function text_at(address) {
     return Buffer.from(bytes.subarray(0, bytes.indexOf(0)));
 }
 
-// The module makes room for the argument, of any length, as it does for
-// the page's field; growing its memory leaves the buffer of before behind.
-function place_argument(text) {
-    const bytes = Buffer.from(text);
-    const address = exports_.argument_room(bytes.length);
-    new Uint8Array(exports_.memory.buffer, address, bytes.length).set(bytes);
-    return address;
+// The module makes room for the arguments, of any length, as it does for
+// the page's field: one room, each ending in its NUL, so that memory grows
+// once however many there are; their addresses, in order. Growing its
+// memory leaves the buffer of before behind.
+function place_arguments(words) {
+    const texts = words.map((word) => Buffer.from(`${word}\0`));
+    let address = exports_.argument_room(texts.reduce((size, text) => size + text.length, 0));
+    return texts.map((text) => {
+        new Uint8Array(exports_.memory.buffer, address, text.length).set(text);
+        address += text.length;
+        return address - text.length;
+    });
 }
 
 // Node gives a closed standard output /dev/null, opened for reading and
@@ -174,13 +179,13 @@ try {
 const module_ = new WebAssembly.Module(fs.readFileSync(path.join(__dirname, 'jokemsg.wasm')));
 exports_ = new WebAssembly.Instance(module_, imports).exports;
 // The module takes one argument and a mode; "1" asks for what none does.
-// Whether the first argument asks for a clean run is the module's to say,
-// as it is a native program's. Node hands arguments over as text, but a
-// byte it cannot decode stands where no count can begin, and none follows
-// a count's digits.
-let words = process.argv.slice(2);
-const clean = words.length > 0 && exports_.clean_option(place_argument(words[0])) !== 0;
-if (clean)
-    words = words.slice(1);
-const argument = words.length > 0 ? words[0] : '1';
-process.exitCode = exports_.run(place_argument(argument), clean ? 1 : 0);
+// Which arguments ask for a clean run, wherever they stand, is the
+// module's to say, as it is a native program's; the first of the others
+// holds the count. Node hands arguments over as text, but a byte it
+// cannot decode stands where no count can begin, and none follows a
+// count's digits.
+const addresses = place_arguments(process.argv.slice(2));
+const is_clean = (address) => exports_.clean_option(address) !== 0;
+const clean = addresses.some(is_clean);
+const first = addresses.find((address) => !is_clean(address));
+process.exitCode = exports_.run(first !== undefined ? first : place_arguments(['1'])[0], clean ? 1 : 0);

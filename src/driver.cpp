@@ -44,9 +44,10 @@ bool clean_option(const char *argument, bool slashes)
 
 request read_request(const char *argument, bool slashes)
 {
-    if (same_text(argument, "--help") || (slashes && same_text(argument, "/?")))
+    if (same_text(argument, "--help") || same_text(argument, "-h") ||
+        (slashes && same_text(argument, "/?")))
         return request::help;
-    if (same_text(argument, "--version"))
+    if (same_text(argument, "--version") || same_text(argument, "-V"))
         return request::version;
     if (same_text(argument, "--list") ||
         (slashes && (same_text(argument, "/L") || same_text(argument, "/l"))))
@@ -98,12 +99,29 @@ static std::uint16_t draw_message(bool clean)
     return index;
 }
 
+// A clean run is asked for wherever "--clean" stands: whoever puts it after
+// the count still means to leave the crude messages out. The count, or a
+// request, is the first argument that is not "--clean"; nullptr when there
+// is none.
+static const char *read_arguments(int argc, const char *const *argv, bool slash,
+                                  bool &clean)
+{
+    const char *argument = nullptr;
+    clean = false;
+    for (int i = 1; i < argc; ++i) {
+        if (clean_option(argv[i], slash))
+            clean = true;
+        else if (argument == nullptr)
+            argument = argv[i];
+    }
+    return argument;
+}
+
 int driver_main(int argc, const char *const *argv)
 {
     const bool slash = slash_options();
-    const bool clean = argc > 1 && clean_option(argv[1], slash);
-    const int first = clean ? 2 : 1;
-    const char *argument = argc > first ? argv[first] : nullptr;
+    bool clean = false;
+    const char *argument = read_arguments(argc, argv, slash, clean);
     const request asked =
         argument != nullptr ? read_request(argument, slash) : request::count;
     // A request is answered before the clock is read: it needs none, and

@@ -11,16 +11,17 @@
 // write, clock reading or sleep, which the platform has reported.
 int driver_main(int argc, const char *const *argv);
 
-// Whether the first argument asks for a clean run, one that leaves out the
+// Whether an argument asks for a clean run, one that leaves out the
 // messages left_out names: only the exact word "--clean", and "/C" or "/c"
 // where slashes count, as slash_options says they do on DOS and Windows.
-// The count, or a request for help or the version, then comes from the
-// second argument.
+// It may stand anywhere among the arguments; the count, or a request for
+// help or the version, comes from the first argument that is not one.
 bool clean_option(const char *argument, bool slashes);
 
 // What the argument that holds the count asks for. Only these exact words
-// ask for help, the version or the list of messages, and "/?", "/L" and
-// "/l" only where slashes count; every other argument is a count, read by
+// ask for help ("--help", "-h"), the version ("--version", "-V") or the
+// list of messages ("--list"), and "/?", "/L" and "/l" only where slashes
+// count; every other argument is a count, read by
 // parse_count.
 enum class request { count, help, version, list };
 request read_request(const char *argument, bool slashes);

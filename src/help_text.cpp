@@ -21,32 +21,39 @@
     "takes four and a half days. Ctrl-C ends the program at any time.\n"       \
     "\n"
 
+// Two lines, each text indenting the second as wide as its column of
+// option names.
 #define WHAT_CLEAN_LEAVES_OUT                                                  \
-    "leave out the messages that are sexual, about suicide or\n"               \
-    "                 self-harm, threats of violence or slurs on a group\n"
+    "leave out the messages that are sexual, about suicide or\n"
+#define AND_WHAT_ELSE "self-harm, threats of violence or slurs on a group\n"
 
 #define WHAT_LIST_PRINTS                                                       \
     "print every message the table holds, one a line, and exit\n"
 
-const char USAGE_TEXT[] = "Usage: jokemsg [--clean] [COUNT]\n"
-                          "  or:  jokemsg [--clean] --list\n" ABOUT_THE_COUNT
-                          "      --clean    " WHAT_CLEAN_LEAVES_OUT
-                          "      --list     " WHAT_LIST_PRINTS
-                          "      --help     show this help and exit\n"
-                          "      --version  show the version and exit\n"
-                          "\n"
-                          "The manual page jokemsg(6) tells more.\n";
+// clang-format off
+const char USAGE_TEXT[] =
+    "Usage: jokemsg [--clean] [COUNT]\n"
+    "  or:  jokemsg [--clean] --list\n" ABOUT_THE_COUNT
+    "      --clean    " WHAT_CLEAN_LEAVES_OUT
+    "                 " AND_WHAT_ELSE
+    "      --list     " WHAT_LIST_PRINTS
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "The manual page jokemsg(6) tells more.\n";
 
 // DOS and Windows have no manual page; their zips hold a README.TXT.
 const char SLASH_USAGE_TEXT[] =
     "Usage: jokemsg [/C] [COUNT]\n"
     "  or:  jokemsg [/C] /L\n" ABOUT_THE_COUNT
-    "  /C, --clean    " WHAT_CLEAN_LEAVES_OUT
-    "  /L, --list     " WHAT_LIST_PRINTS
-    "  /?, --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
+    "  /C, --clean      " WHAT_CLEAN_LEAVES_OUT
+    "                   " AND_WHAT_ELSE
+    "  /L, --list       " WHAT_LIST_PRINTS
+    "  /?, -h, --help   show this help and exit\n"
+    "  -V, --version    show the version and exit\n"
     "\n"
     "The README.TXT that comes with the program tells more.\n";
+// clang-format on
 
 const char VERSION_TEXT[] =
     "jokemsg " JOKEMSG_VERSION "\n"

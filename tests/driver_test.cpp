@@ -78,8 +78,12 @@ TEST(ReadRequest, OnlyTheExactWordsAskForARequest)
         {"--help", request::help, request::help},
         {"--version", request::version, request::version},
         {"/?", request::count, request::help},
-        {"-h", request::count, request::count},
-        {"-V", request::count, request::count},
+        {"-h", request::help, request::help},
+        {"-V", request::version, request::version},
+        {"-H", request::count, request::count},
+        {"-v", request::count, request::count},
+        {"-h ", request::count, request::count},
+        {"-hV", request::count, request::count},
         {"-?", request::count, request::count},
         {"--HELP", request::count, request::count},
         {"--Version", request::count, request::count},
@@ -410,7 +414,7 @@ TEST(CleanRun, RedrawsBeforeThePause)
     EXPECT_EQ(fake.output, framed({98, 94, 178}));
 }
 
-TEST(CleanRun, IsAskedForByTheFirstArgumentAlone)
+TEST(CleanRun, IsAskedForByTheExactWordAlone)
 {
     struct option_case {
         const char *argument;
@@ -438,7 +442,7 @@ TEST(CleanRun, IsAskedForByTheFirstArgumentAlone)
     }
 }
 
-TEST(CleanRun, TakesTheCountFromTheSecondArgument)
+TEST(CleanRun, IsAskedForAnywhereAndTheCountIsTheFirstOtherWord)
 {
     struct run_case {
         std::vector<const char *> arguments;
@@ -453,7 +457,8 @@ TEST(CleanRun, TakesTheCountFromTheSecondArgument)
         {{"--clean", "3", "9"}, false, true, 3},
         {{"--clean", "0"}, false, true, 0},
         {{"--clean", "abc"}, false, true, 0},
-        {{"--clean", "--clean"}, false, true, 0},
+        {{"--clean", "--clean"}, false, true, 1},
+        {{"--clean", "3", "--clean"}, false, true, 3},
         {{"--clean", "/?"}, false, true, 0},
         {{"/C", "3"}, true, true, 3},
         {{"/c", "3"}, true, true, 3},
@@ -464,8 +469,13 @@ TEST(CleanRun, TakesTheCountFromTheSecondArgument)
         {{"--clean=1"}, false, false, 0},
         {{"-clean", "3"}, false, false, 0},
         {{" --clean", "3"}, false, false, 0},
-        {{"3", "--clean"}, false, false, 3},
-        {{"3", "/C"}, true, false, 3},
+        {{"3", "--clean"}, false, true, 3},
+        {{"3", "9", "--clean"}, false, true, 3},
+        {{"abc", "--clean"}, false, true, 0},
+        {{"3", "/C"}, true, true, 3},
+        {{"3", "/c", "9"}, true, true, 3},
+        {{"3", "/C"}, false, false, 3},
+        {{"3", "--clean=1"}, false, false, 3},
     };
     const clock_reading start{1797856440 + 34, 264};
     for (const run_case &c : cases) {
@@ -528,8 +538,15 @@ TEST(DriverMain, AnswersARequestWithItsTextAloneAndNoClock)
         {{"/c", "--list"}, true, clean_list.c_str()},
         {{"--clean", "/l"}, true, clean_list.c_str()},
         {{"/L"}, false, ""},
-        {{"--list", "--clean"}, false, list.c_str()},
+        {{"--list", "--clean"}, false, clean_list.c_str()},
+        {{"--list", "/C"}, true, clean_list.c_str()},
+        {{"--list", "/C"}, false, list.c_str()},
         {{"3", "--list"}, false, nullptr},
+        {{"-h"}, false, USAGE_TEXT},
+        {{"-h"}, true, SLASH_USAGE_TEXT},
+        {{"-V"}, false, VERSION_TEXT},
+        {{"--clean", "-V", "--help"}, false, VERSION_TEXT},
+        {{"3", "-h"}, false, nullptr},
     };
     for (const answer_case &c : cases) {
         reset_fake({}, {1797856452, 345});
@@ -584,12 +601,14 @@ TEST(DriverMain, HelpAndVersionSayWhatTheyShould)
     EXPECT_NE(usage.find("65535 messages"), std::string::npos);
     EXPECT_NE(usage.find("Ctrl-C"), std::string::npos);
     EXPECT_NE(usage.find("--list"), std::string::npos);
+    EXPECT_NE(usage.find("-h, --help"), std::string::npos);
+    EXPECT_NE(usage.find("-V, --version"), std::string::npos);
     EXPECT_NE(usage.find("jokemsg(6)"), std::string::npos);
     // DOS and Windows have no manual page, and users there type slashes.
     const std::string slash_usage = SLASH_USAGE_TEXT;
     EXPECT_EQ(slash_usage.rfind("Usage: jokemsg [/C] [COUNT]\n", 0), 0u);
-    for (const char *option :
-         {"/C, --clean", "/L, --list", "/?, --help", "--version", "README.TXT"})
+    for (const char *option : {"/C, --clean", "/L, --list", "/?, -h, --help",
+                               "-V, --version", "README.TXT"})
         EXPECT_NE(slash_usage.find(option), std::string::npos) << option;
     EXPECT_EQ(slash_usage.find("jokemsg(6)"), std::string::npos);
     const std::string version = VERSION_TEXT;
