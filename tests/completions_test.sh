@@ -35,7 +35,7 @@ environment=(env -i HOME="$work/home" PATH="$prefix/bin:/usr/bin:/bin" TERM=scre
 # Every option the help gives a line of its own; a request may follow
 # --clean.
 help=$("$prefix/bin/jokemsg" --help)
-every=$(sed -n 's/^ *\(--[a-z]*\) .*/\1/p' <<<"$help" | sort | tr '\n' ' ')
+every=$(sed -n 's/^ *\(-[a-zA-Z], \)\{0,1\}\(--[a-z]*\) .*/\2/p' <<<"$help" | sort | tr '\n' ' ')
 after_clean=${every/--clean /}
 t_check "--help lists --clean and a request" yes \
     "$([[ $every == *--clean\ * && -n ${after_clean// /} ]] && echo yes)"
@@ -48,7 +48,11 @@ cases=(
     "jokemsg --clean --v|--version "
     "jokemsg --clean --list --|"
     "jokemsg --help --|"
-    "jokemsg 3 --|"
+    "jokemsg -V --|"
+    "jokemsg 3 --|--clean "
+    "jokemsg 3 9 --|--clean "
+    "jokemsg --list --|--clean "
+    "jokemsg 3 --clean --|"
 )
 
 # Each prints what it offers, one a line.
