@@ -24,6 +24,7 @@ endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
              ${jokemsg_changelog} ${PROJECT_SOURCE_DIR}/LICENSE)
 jokemsg_install_gzipped(${jokemsg_changelog} changelog ${jokemsg_doc_dir})
+jokemsg_install_gzipped(${PROJECT_SOURCE_DIR}/NEWS NEWS ${jokemsg_doc_dir})
 
 # The notice and the license text are LICENSE's, the text from its first
 # paragraph on, laid out as the format wants: each line indented by a

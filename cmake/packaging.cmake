@@ -42,8 +42,12 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/completions.cmake)
 
+# What changed for users, where each layout keeps a package's documents;
+# Debian's beside its changelog, compressed as its changelog is.
 if(JOKEMSG_DEBIAN_LAYOUT)
   include(${CMAKE_CURRENT_LIST_DIR}/debian_documents.cmake)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/NEWS DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # groff reports problems in the page on standard error but still exits 0,
@@ -64,14 +68,15 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "prints joke system and error messages")
 set(CPACK_PACKAGE_DESCRIPTION
   "jokemsg prints randomly chosen joke messages dressed up as system and
 error messages, mock prompts and quips, with a pause of 2 to 11
-seconds between two of them. Its only argument is the number of
-messages, or --list, --help or --version, after --clean if given;
---list prints every message of its table, one a line. It reads no files
-and no input, and writes only to standard output.
+seconds between two of them. Its argument is the number of messages;
+--list prints every message of its table, one a line, -h or --help
+shows how to use it, and -V or --version its version. It reads no
+files and no input, and writes only to standard output.
 
 Some of the messages are crude, sexual or about self-harm. They are part
-of a fixed table; --clean leaves out the sexual ones, those about
-suicide or self-harm, threats of violence and slurs on a group.")
+of a fixed table; --clean, wherever it stands, leaves out the sexual
+ones, those about suicide or self-harm, threats of violence and slurs on
+a group.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -55,6 +55,9 @@ usr/share/
 usr/share/bash-completion/
 usr/share/bash-completion/completions/
 usr/share/bash-completion/completions/jokemsg
+usr/share/doc/
+usr/share/doc/jokemsg/
+usr/share/doc/jokemsg/NEWS
 usr/share/fish/
 usr/share/fish/vendor_completions.d/
 usr/share/fish/vendor_completions.d/jokemsg.fish

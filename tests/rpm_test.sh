@@ -22,6 +22,7 @@ files="/usr/bin/jokemsg
 /usr/share/bash-completion/completions
 /usr/share/bash-completion/completions/jokemsg
 /usr/share/doc/jokemsg
+/usr/share/doc/jokemsg/NEWS
 /usr/share/doc/jokemsg/README.md
 /usr/share/fish
 /usr/share/fish/vendor_completions.d
