@@ -85,8 +85,10 @@ cp "$work/bin/jokemsg" "$work/local/.local/bin/"
 # loops, the screen showed it within a second, and 30 s is many times that.
 screen() { tmux -L "$socket" capture-pane -p -t "$1"; }
 on_screen() { grep -qxF "$message" <<<"$(screen "$1")"; }
+# Each shell starts in /, so that no prompt shows a folder whose name
+# holds the word the checks look for.
 start_shell() { # session home shell-and-options [PATH]
-    tmux -L "$socket" -f /dev/null new-session -d -s "$1" -x 100 -y 20 \
+    tmux -L "$socket" -f /dev/null new-session -d -s "$1" -x 100 -y 20 -c / \
         "${user[*]} env -i ${4:+PATH=$4} TERM=screen HOME=$work/$2 $3"
 }
 for shell in bash zsh fish; do

@@ -133,10 +133,11 @@ argument_room(std::size_t size)
     return first * page;
 }
 
-// The count the argument asks for, so that the page can say how many
-// messages a run has left.
+// The count a run with the argument prints, so that the page can say how
+// many messages it has left. An argument that asks for a clean run leaves
+// the run without a count, which is then 1.
 extern "C" [[clang::export_name("count")]] std::uint32_t
 count(const char *argument)
 {
-    return parse_count(argument);
+    return clean_option(argument, slash_options()) ? 1 : parse_count(argument);
 }

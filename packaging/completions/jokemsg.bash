@@ -7,7 +7,7 @@
 # help or the version is asked for, no later word changes anything, so
 # nothing is offered there. A count is the user's to type.
 _jokemsg() {
-    local word first= counted= clean=
+    local word first='' counted='' clean=''
     for word in "${COMP_WORDS[@]:1:COMP_CWORD-1}"; do
         if [ "$word" = --clean ]; then
             clean=yes

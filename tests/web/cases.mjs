@@ -87,8 +87,8 @@ const page_cases = [
     ['clean=1 ticks the box for Run', seed_34264, ['--clean', '1'], {clean: true, run: true},
      '1 of 1 messages'],
     ['the box is off by default', seed_34264, ['3'], {query: '3'}, '3 of 3 messages'],
-    ['ticked: --clean in the field is a count of 0', seed_34264, ['--clean', '--clean'],
-     {typed: '--clean', tick: true}, '0 of 0 messages'],
+    ['ticked: --clean in the field too is one clean message', seed_34264, ['--clean', '--clean'],
+     {typed: '--clean', tick: true}, '1 of 1 messages'],
 ].map(([name, clock, words, start, status]) => ({
     name, clock, start, status, expected: () => core_output(seed_of(clock), words),
 }));
