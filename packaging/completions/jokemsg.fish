@@ -6,21 +6,23 @@
 # help or the version is asked for, no later word changes anything, so
 # nothing is offered there. It reads no files, and a count is the user's
 # to type.
-function __jokemsg_request_may_come
+# The words typed after jokemsg, before the one being completed.
+function __jokemsg_words
     set -l words (commandline -opc)
     set -e words[1]
-    for word in $words
+    string join \n -- $words
+end
+
+function __jokemsg_request_may_come
+    for word in (__jokemsg_words)
         test "$word" = --clean; or return 1
     end
     return 0
 end
 
 function __jokemsg_clean_may_come
-    set -l words (commandline -opc)
-    set -e words[1]
-    for word in $words
-        test "$word" = --clean; and return 1
-    end
+    set -l words (__jokemsg_words)
+    contains -- --clean $words; and return 1
     for word in $words
         contains -- $word --help -h --version -V; and return 1
         return 0
