@@ -21,6 +21,7 @@
     var status = document.getElementById('status');
     var next = document.getElementById('next');
     var output = document.getElementById('output');
+    var help = document.getElementById('help');
     var key_pressed = false;
     var current = null;
     var scroll_pending = false;
@@ -144,13 +145,24 @@
         });
     }
 
+    // Blanks, a sign, then a digit, as the core reads a count: anything
+    // else is no number at all, where 0 and 65536 are numbers of none.
+    function is_number(text) {
+        return /^[ \t]*[-+]?[0-9]/.test(text);
+    }
+
     // A run that printed a text of its own (--help, --version, --list)
-    // asked for no messages, so the status does not count them.
+    // asked for no messages, so the status does not count them. One that
+    // printed nothing for a text that is no number says what the field
+    // takes, since nothing else on the page would.
     function describe(run, state) {
         if (run.exports === null)
             return '';
-        var text = run.printed && run.written === 0 ? 'done' :
-            run.written + ' of ' + run.total + ' messages';
+        var text = run.written + ' of ' + run.total + (run.total === 1 ? ' message' : ' messages');
+        if (run.printed && run.written === 0)
+            text = 'done';
+        else if (state === 'done' && run.written === 0 && !is_number(run.text))
+            text = 'no messages: the Count field takes a whole number, such as 3';
         return state === 'stopped' ? text + ', stopped' : text;
     }
 
@@ -193,8 +205,15 @@
                     show(run, 'running');
                 },
                 print: function (text) {
-                    output.append(read_text(run.exports.memory, text));
-                    keep_to_bottom();
+                    var memory = run.exports.memory;
+                    var printed = read_text(memory, text);
+                    // The help is read from its start, a listing from its end.
+                    if (printed === read_text(memory, run.exports.usage_text())) {
+                        output.append(help.content.cloneNode(true));
+                    } else {
+                        output.append(printed);
+                        keep_to_bottom();
+                    }
                     run.printed = true;
                 },
                 sleep: function (target_ms, buffer) {
@@ -252,8 +271,8 @@
         }
         if (current)
             finish(current, 'stopped');
-        var run = {exports: null, argument: 0, clean: clean ? 1 : 0, timer: 0, written: 0,
-                   total: 0, printed: false};
+        var run = {exports: null, text: text, argument: 0, clean: clean ? 1 : 0, timer: 0,
+                   written: 0, total: 0, printed: false};
         current = run;
         output.textContent = '';
         show(run, 'running');

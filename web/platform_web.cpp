@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "driver.h"
+#include "help_text.h"
 #include "platform.h"
 
 // Date.now(): milliseconds since 1970-01-01 00:00:00 UTC, a whole number.
@@ -140,4 +141,13 @@ extern "C" [[clang::export_name("count")]] std::uint32_t
 count(const char *argument)
 {
     return clean_option(argument, slash_options()) ? 1 : parse_count(argument);
+}
+
+// The core's usage, which the page answers with a help of its own: a
+// terminal's words (Ctrl-C, the manual page) name nothing on the page.
+// Told by what the core printed, so whatever asks the core for its usage
+// shows the page's help.
+extern "C" [[clang::export_name("usage_text")]] const char *usage_text()
+{
+    return USAGE_TEXT;
 }

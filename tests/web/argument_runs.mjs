@@ -2,11 +2,11 @@
 // SPDX-License-Identifier: MIT
 
 // One run of the page per case of cases.mjs, on any driver, judged where
-// it runs: the output is the core's bytes, and the status says what the
-// run printed.
+// it runs: the output is the core's bytes, or the page's help where the
+// core printed its usage, and the status says what the run printed.
 import {STEP, argument_cases} from './cases.mjs';
 import {check} from './check.mjs';
-import {page_state, type_over, wait_for_state} from './scenarios.mjs';
+import {page_help, page_state, type_over, wait_for_state} from './scenarios.mjs';
 
 // Starts the case's run, waits until it ends, and returns what it left.
 async function run_case(driver, clock, start) {
@@ -34,7 +34,8 @@ export const argument_part = () => argument_cases().map(one => ({
     skip: one.skip,
     async run(driver, label) {
         const result = await run_case(driver, one.clock, one.start);
-        check(`${label}: output`, one.expected(), result.output);
+        check(`${label}: output`, one.help ? await page_help(driver) : one.expected(),
+              result.output);
         check(`${label}: status`, one.status, result.status);
         check(`${label}: no script errors or blocked loads`, [], result.errors);
     },

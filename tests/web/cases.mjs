@@ -45,7 +45,21 @@ export function page_input(row) {
     return {words, clean, argument: rest[0]};
 }
 
-const status_of = count => (count === null ? 'done' : `${count} of ${count} messages`);
+// What the status says after a run: a text printed instead of messages
+// is done; a count that is no number (blanks, a sign, then a digit, as
+// the core reads one) says what the field takes.
+export const NOT_A_NUMBER = 'no messages: the Count field takes a whole number, such as 3';
+function status_of(count, argument) {
+    if (count === null)
+        return 'done';
+    if (count === 0 && !/^[ \t]*[-+]?[0-9]/.test(argument))
+        return NOT_A_NUMBER;
+    return `${count} of ${count} message${count === 1 ? '' : 's'}`;
+}
+
+// The core's usage, which the page answers with its own help, whatever
+// the arguments that asked for it.
+const usage = () => core_output(0, ['--help']);
 
 // Keys would move the focus at a tab and send the form at a line break.
 const typable = text => !/[\t\n\r]/.test(text);
@@ -58,7 +72,8 @@ function table_cases() {
     const cases = [];
     for (const row of read_cases('web').rows.filter(one => one.problem === '')) {
         const input = page_input(row);
-        const common = {name: row.name, clock: row.clock, status: status_of(row.count)};
+        const common = {name: row.name, clock: row.clock, status: status_of(row.count, input.argument),
+                        help: row.output === usage()};
         if (input.skip) {
             cases.push({...common, skip: input.skip});
             continue;
@@ -85,10 +100,10 @@ const page_cases = [
     ['argument of 131071 characters', seed_12345, ['+2'], {query: long_argument},
      '2 of 2 messages'],
     ['clean=1 ticks the box for Run', seed_34264, ['--clean', '1'], {clean: true, run: true},
-     '1 of 1 messages'],
+     '1 of 1 message'],
     ['the box is off by default', seed_34264, ['3'], {query: '3'}, '3 of 3 messages'],
     ['ticked: --clean in the field too is one clean message', seed_34264, ['--clean', '--clean'],
-     {typed: '--clean', tick: true}, '1 of 1 messages'],
+     {typed: '--clean', tick: true}, '1 of 1 message'],
 ].map(([name, clock, words, start, status]) => ({
     name, clock, start, status, expected: () => core_output(seed_of(clock), words),
 }));

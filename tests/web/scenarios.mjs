@@ -54,6 +54,9 @@ export const page_state = driver => driver.evaluate(() => ({
     reads: window.test_clock.reads,
     errors: window.test_errors,
 }));
+// The page's own help, which it shows where the core prints its usage.
+export const page_help = driver => driver.evaluate(
+    () => document.getElementById('help').content.textContent);
 export const check_no_errors = async (label, driver) =>
     check(`${label}: no script errors or blocked loads`, [],
           await driver.evaluate(() => window.test_errors));
@@ -199,6 +202,37 @@ async function http_case(driver, label, context) {
     }
 }
 
+// --help in the field shows the page's help, not the terminal's: it
+// names the page's controls and none that only a terminal has, and on a
+// phone's width nothing typed (an option, an address) breaks across two
+// lines, in the help or in the words above the field.
+async function help_case(driver, label) {
+    await driver.load({clock: seed_12345, step: STEP, viewport: {width: 390, height: 844}});
+    await driver.press('Tab');
+    await type_over(driver, '--help');
+    await driver.press('Enter');
+    await wait_for_state(driver, 'done');
+    const shown = await driver.evaluate(() => {
+        const typed = [...document.querySelectorAll('kbd')];
+        return {
+            output: document.getElementById('output').textContent,
+            typed: typed.filter(e => e.closest('#output')).length,
+            broken: typed.filter(e => e.getClientRects().length !== 1).map(e => e.textContent),
+            width: window.innerWidth,
+        };
+    });
+    check(`${label}: the page's help`, await page_help(driver), shown.output);
+    check(`${label}: no terminal's words`, [],
+          ['Ctrl-C', 'jokemsg(6)', 'manual'].filter(words => shown.output.includes(words)));
+    check(`${label}: names the page's controls`, [],
+          ['Count field', 'Run', 'Stop', 'box', '?count=3', '?clean=1', '--clean', '--list',
+           '--version'].filter(words => !shown.output.includes(words)));
+    check(`${label}: at ${shown.width} px, no typed word of the ${shown.typed} in the help ` +
+          'broken across lines', [true, []], [shown.typed >= 8, shown.broken]);
+    check(`${label}: done`, 'done', (await page_state(driver)).status);
+    await check_no_errors(label, driver);
+}
+
 // Scenarios as cases of run_tests.mjs, each named after its function.
 export const named_cases = scenarios => scenarios.map(scenario => ({
     name: scenario.name.replace(/_case$/, '').replace(/_/g, ' '),
@@ -206,4 +240,4 @@ export const named_cases = scenarios => scenarios.map(scenario => ({
 }));
 
 export const scenario_part = () => named_cases(
-    [pause_case, stop_case, double_press_case, minus_one_case, http_case]);
+    [pause_case, stop_case, double_press_case, minus_one_case, http_case, help_case]);

@@ -12,8 +12,8 @@
 # version. Usage:
 #   tests/windows/msi_test.sh BUILD-DIR...
 # Each BUILD-DIR holds a cross build made with cmake/mingw-w64-ARCH.cmake.
-# Needs wine (wine32 for i686) and the tools of msi_packages. Exits 1 when
-# a check fails.
+# Needs wine (wine32 for i686), the tools of msi_packages and lnkinfo
+# (liblnk-utils). Exits 1 when a check fails.
 set -uo pipefail
 exec </dev/null
 export LC_ALL=C
@@ -186,6 +186,20 @@ found_by_name() {
 installed_files() {
     if [ -d "$unix_dir" ]; then (cd "$unix_dir" && find . -type f -printf '%P\n' | LC_ALL=C sort | paste -sd ' '); else echo none; fi
 }
+# The Start-menu shortcut, where wine puts it even for a per-machine
+# install (the user's menu), as lnkinfo reads it: what it starts, with
+# which arguments (none or 1: one message), or "none". Windows puts it in
+# the common menu instead.
+start_menu_link() {
+    local links link info
+    links=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/jokemsg.lnk' 2>/dev/null)
+    [ -n "$links" ] || { echo none; return; }
+    [ "$(wc -l <<<"$links")" = 1 ] || { echo "more than one: $links"; return; }
+    info=$(lnkinfo "$links" 2>&1) || { echo "lnkinfo fails: $info"; return; }
+    link=$(sed -n 's/^\tLocal path\t*: //p' <<<"$info")
+    link+=$(sed -n 's/^\tCommand line arguments\t*: \(.*\)/ \1/p' <<<"$info")
+    echo "${link% 1}"
+}
 # The state after an install of VERSION: its files, the README of that
 # version, one PATH entry, that version alone registered, and jokemsg
 # found by name.
@@ -201,6 +215,11 @@ check_installed() { # label version
     t_check "$label: the folder on the system PATH once" 1 "$(on_path)"
     t_check "$label: installed, of the two versions" "$2" "$(registered)"
     t_check "$label: $(by_name_how)" "jokemsg $version" "$(by_name)"
+    if command -v lnkinfo >/dev/null; then
+        t_check "$label: the Start-menu shortcut jokemsg starts it" "$install_dir\\jokemsg.exe" "$(start_menu_link)"
+    else
+        t_skipped "$label: the Start-menu shortcut" "no lnkinfo (liblnk-utils) to read it"
+    fi
     echo "#   PATH: $(system_path)"
 }
 check_removed() { # label
@@ -209,6 +228,7 @@ check_removed() { # label
     t_check "$1: no version installed" "" "$(registered)"
     echo "#   PATH: $(system_path)"
     t_check "$1: cmd /c jokemsg finds none" no "$(found_by_name)"
+    t_check "$1: no Start-menu shortcut" none "$(start_menu_link)"
 }
 msiexec() { # label /i|/x msi
     local status=0
