@@ -8,6 +8,10 @@
 
 #include <tlhelp32.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+
 #include "file_time.h"
 #include "platform.h"
 #include "stdio_platform.h"
@@ -180,4 +184,42 @@ void hold_own_console()
         if (count == 1 && event.EventType == KEY_EVENT &&
             closing_key(event.Event.KeyEvent))
             return;
+}
+
+// What every character outside ASCII becomes in the arguments the core
+// reads: a byte outside ASCII too, which is neither a digit, a sign, a
+// space nor a letter of an option.
+constexpr char NOT_ASCII = '\x80';
+
+// The argument as bytes, in its own memory, which holds two bytes for each
+// of its characters: each byte is written where its character was read,
+// or before it.
+static const char *narrowed(wchar_t *argument)
+{
+    auto *bytes = reinterpret_cast<char *>(argument);
+    std::size_t i = 0;
+    for (; argument[i] != L'\0'; ++i)
+        bytes[i] = argument[i] < 0x80 ? static_cast<char>(argument[i])
+                                      : NOT_ASCII;
+    bytes[i] = '\0';
+    return bytes;
+}
+
+// The command line as Windows holds it, in UTF-16. The C library's main
+// would take it through the ANSI code page, whose best-fit conversion
+// turns lookalikes into the ASCII they resemble (U+FF12 into "2", U+2212
+// into "-", U+FF0F into "/"), so that an argument would ask for what none
+// of its characters is. The build links with -municode for this entry.
+int wmain(int argc, wchar_t **argv)
+{
+    auto **arguments = static_cast<const char **>(std::malloc(
+        (static_cast<std::size_t>(argc) + 1) * sizeof(const char *)));
+    if (arguments == nullptr) {
+        report_failure("cannot read the arguments", ENOMEM);
+        return 1;
+    }
+    for (int i = 0; i < argc; ++i)
+        arguments[i] = narrowed(argv[i]);
+    arguments[argc] = nullptr;
+    return hosted_main(argc, arguments);
 }

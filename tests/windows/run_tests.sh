@@ -262,9 +262,14 @@ check_write_error() { # label [rc-file]
 # and "/?" and "/C" as Windows reads them. A run that prints messages, or
 # none for a count, reads the clock first: that the log shows it, tells a
 # program that ran from one wine never started.
+# Wine takes the bytes of a command line in the locale's character set,
+# and under LC_ALL=C those outside ASCII arrive as nothing a user could
+# type; a row that has such bytes runs in UTF-8 instead, so that a
+# lookalike of a digit, a sign or a slash reaches the program as it.
 table_case() {
-    local label="$arch: $case_name"
-    run "$label" on_wine_test_clock "$case_clock" '' "${case_arguments[@]}"
+    local label="$arch: $case_name" locale=C
+    [[ ${case_arguments[*]} == *[$'\x80'-$'\xff']* ]] && locale=C.UTF-8
+    LC_ALL=$locale run "$label" on_wine_test_clock "$case_clock" '' "${case_arguments[@]}"
     run_ended "$label" 0 || return
     if ((case_clock_readings > 0)) &&
         ! grep -q '^read realtime' "$dir/clock.log" 2>/dev/null; then
