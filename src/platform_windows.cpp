@@ -158,17 +158,62 @@ static bool started_by_a_program()
     return found && entry.th32ParentProcessID != 0;
 }
 
+// Whether a person can see the console's window. A program started with
+// CREATE_NO_WINDOW (by a launcher, a scheduled task) has a console with no
+// window at all, and one whose starter hid the window is told so at its
+// start. Whether the window is visible cannot tell: where Windows Terminal
+// hosts the console, its window is a pseudo-console's, never visible, and
+// a double click there must still keep the messages on the screen.
+static bool window_seen()
+{
+    if (GetConsoleWindow() == nullptr)
+        return false;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) == 0 ||
+           startup.wShowWindow != SW_HIDE;
+}
+
+// The console answers a read with no event when another process waiting
+// on it has gone, so one such answer is waited past; several in a row come
+// from a console with nothing left to wait on, which would be asked again
+// and again at once.
+constexpr int MOST_EMPTY_READS = 3;
+
+static void wait_for_closing_key(HANDLE input)
+{
+    INPUT_RECORD event{};
+    DWORD count = 0;
+    int empty_reads = 0;
+    while (empty_reads < MOST_EMPTY_READS) {
+        // A read the console refuses ends the wait: there is nothing to
+        // wait on.
+        if (ReadConsoleInputW(input, &event, 1, &count) == 0)
+            return;
+        if (count == 0) {
+            ++empty_reads;
+            continue;
+        }
+        empty_reads = 0;
+        if (event.EventType == KEY_EVENT && closing_key(event.Event.KeyEvent))
+            return;
+    }
+}
+
 void hold_own_console()
 {
     // A console with no other process on it was opened for this one, by a
     // double click, and closes with it, taking the messages along; in any
-    // other console they stay where they were written.
+    // other console they stay where they were written. A console nobody
+    // can see is held for nobody, and a key would never come.
     DWORD processes[2];
     if (GetConsoleProcessList(processes, 2) != 1)
         return;
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (!is_console(input) || !is_console(output) || !started_by_a_program())
+    if (!is_console(input) || !is_console(output) || !window_seen() ||
+        !started_by_a_program())
         return;
     // Keys pressed while the messages came were not meant as this answer.
     (void)FlushConsoleInputBuffer(input);
@@ -177,13 +222,7 @@ void hold_own_console()
     DWORD written = 0;
     (void)WriteConsoleW(output, prompt, sizeof prompt / sizeof prompt[0] - 1,
                         &written, nullptr);
-    INPUT_RECORD event{};
-    DWORD count = 0;
-    // A read the console refuses ends the wait: there is nothing to wait on.
-    while (ReadConsoleInputW(input, &event, 1, &count) != 0)
-        if (count == 1 && event.EventType == KEY_EVENT &&
-            closing_key(event.Event.KeyEvent))
-            return;
+    wait_for_closing_key(input);
 }
 
 // What every character outside ASCII becomes in the arguments the core

@@ -312,18 +312,30 @@ table_job() { job "$arch: $case_name" table_case; }
 # console (tests/windows/console_hooks.h). Where the console is its own and
 # is both its input and its output, it drops the keys typed so far, asks
 # for a key and waits for one that is not Shift, Ctrl or Alt alone; on any
-# other console its output is what it is everywhere.
-# name | JOKEMSG_CONSOLE | stdout | the console calls, ";" for each line
-# break; no "flush" in them: the run does not wait
+# other console its output is what it is everywhere. A console nobody can
+# see (no window, or one its starter hid) is held for nobody; reads that
+# bring no event, or are refused, end the wait without a busy one.
+# name | JOKEMSG_CONSOLE | stdout: file, full (/dev/full) or waits (a file,
+# and the program waits on at the end of the script) | the console calls,
+# ";" for each line break; no "flush" in them: the run does not wait
 hold_cases=$(
     cat <<'CASES'
 own console, a key arriving|processes=1 arriving=k|file|processes 1;parent some;flush 0;write 37;read key-down
 own console, keys typed before the end|processes=1 typed=kuk arriving=fmuck|file|processes 1;parent some;flush 3;write 37;read focus;read mouse;read key-up;read ctrl-down;read key-down
+own console, Shift or Alt alone|processes=1 arriving=sak|file|processes 1;parent some;flush 0;write 37;read shift-down;read alt-down;read key-down
+own console, only key-up and mouse events|processes=1 arriving=umfu|waits|processes 1;parent some;flush 0;write 37;read key-up;read mouse;read focus;read key-up;read nothing
+own console, a read with no event|processes=1 arriving=ek|file|processes 1;parent some;flush 0;write 37;read none;read key-down
+own console, reads with no event to the end|processes=1 arriving=mee then=none|file|processes 1;parent some;flush 0;write 37;read mouse;read none;read none;read none
+own console, a read refused|processes=1 arriving=ux|file|processes 1;parent some;flush 0;write 37;read key-up;read refused
+own console, reads refused to the end|processes=1 then=refused|file|processes 1;parent some;flush 0;write 37;read refused
 own console, a run that fails|processes=1 typed=k arriving=k|full|processes 1;parent some;flush 1;write 37;read key-down
 shared console|processes=2 typed=k arriving=k|file|processes 2
 own console, input elsewhere|processes=1 input=no arriving=k|file|processes 1
 own console, output elsewhere|processes=1 output=no arriving=k|file|processes 1
 own console, started by no program|processes=1 parent=no arriving=k|file|processes 1;parent none
+own console with no window|processes=1 window=no arriving=k|file|processes 1
+own console, its window hidden|processes=1 shown=hidden arriving=k|file|processes 1
+own console, its window minimized|processes=1 shown=minimized arriving=k|file|processes 1;parent some;flush 0;write 37;read key-down
 CASES
 )
 prompt=$'\r\nPress a key to close this window.\r\n'
@@ -347,6 +359,8 @@ hold_case() { # row
     run "$label" on_scripted_console "$console" "$output" 2
     if [ "$output" = full ]; then
         check_write_error "$label"
+    elif [ "$output" = waits ]; then
+        run_ended "$label" 3 $'console: a read with no event left: the program waits on\r\n' || return
     else
         run_ended "$label" 0 || return
     fi
@@ -357,10 +371,16 @@ hold_case() { # row
     fi
     if [ "$output" = full ]; then
         t_passed "$label: after the error line, waited for ${calls##*;read }"
-    elif [[ $calls == *flush* ]]; then
+    elif [ "$output" = waits ]; then
         check_tail "$label" "$dir/out" "$prompt" &&
             check_messages "$label" "$dir/out.head" 2 &&
-            t_passed "$label: the messages, then the prompt; waited for ${calls##*;read }"
+            t_passed "$label: the messages, then the prompt; none of the events closed it"
+    elif [[ $calls == *flush* ]]; then
+        local last=${calls##*;read }
+        case $last in none | refused) last="reads answering $last, which ended it" ;; esac
+        check_tail "$label" "$dir/out" "$prompt" &&
+            check_messages "$label" "$dir/out.head" 2 &&
+            t_passed "$label: the messages, then the prompt; waited for $last"
     else
         check_messages "$label" "$dir/out" 2 &&
             t_passed "$label: the messages alone, no wait"
@@ -438,6 +458,13 @@ shared_console() {
 no_console() {
     on_logged_console timeout "$hang_seconds" "$(wine_loader)" "$build/tests/windows/jokemsg_test_clock.exe" 1
 }
+# Started by a launcher that shows no console (tests/windows/launch.cpp):
+# no key can come, so the run must end by itself.
+launched_console() { # no-window|hidden
+    on_logged_console timeout "$hang_seconds" "$(wine_loader)" \
+        "$build/tests/windows/launch.exe" "$1" \
+        "$(windows_path "$build/tests/windows/jokemsg_test_clock.exe") 1"
+}
 terminal_console() {
     on_logged_console on_terminal "$(printf '%q ' "$(wine_loader)" \
         "$build/tests/windows/jokemsg_test_clock.exe" 1)"
@@ -472,6 +499,13 @@ wine_console_arch_cases() {
         check_console_log "$label, own console, Ctrl-C" "$dir/console.log" \
             "$waiting;read ctrl-down;read waiting" &&
         t_passed "$label, own console, Ctrl-C: Ctrl alone kept it waiting; Ctrl-C ended it"
+    local how
+    for how in no-window hidden; do
+        run "$label, started $how" launched_console "$how"
+        run_ended "$label, started $how" 0 &&
+            check_console_log "$label, started $how" "$dir/console.log" "processes 1" &&
+            t_passed "$label, started $how: GetConsoleProcessList answered 1; no wait, nobody could see it"
+    done
     run "$label, a console shared with cmd" shared_console
     run_ended "$label, a console shared with cmd" 0 &&
         check_console_log "$label, a console shared with cmd" "$dir/console.log" "processes 2" &&
