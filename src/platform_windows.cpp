@@ -45,17 +45,32 @@ static file_time_clock system_clock()
     return found;
 }
 
-static std::int64_t ticks_now()
+// The top bit of a FILETIME that a clock gives is never set: that would be
+// a time past the year 30000.
+constexpr DWORD NO_TIME = 0xFFFFFFFF;
+constexpr DWORD TOP_BIT = 0x80000000;
+
+static bool ticks_now(std::int64_t &ticks)
 {
-    FILETIME now{};
+    // The clock calls answer nothing, so a call that returns having
+    // written no time can only be told by the reading it was handed,
+    // which no clock gives.
+    FILETIME now{NO_TIME, NO_TIME};
     system_clock()(&now);
-    return file_time_ticks(now.dwHighDateTime, now.dwLowDateTime);
+    if ((now.dwHighDateTime & TOP_BIT) != 0) {
+        report_problem("cannot read the clock", "the system gave no time");
+        return false;
+    }
+    ticks = file_time_ticks(now.dwHighDateTime, now.dwLowDateTime);
+    return true;
 }
 
 bool read_clock(clock_reading &now)
 {
-    // The clock calls return nothing to check: they cannot fail.
-    now = reading_from_file_time(ticks_now());
+    std::int64_t ticks = 0;
+    if (!ticks_now(ticks))
+        return false;
+    now = reading_from_file_time(ticks);
     return true;
 }
 
@@ -96,10 +111,65 @@ bool key_waiting()
            available > 0;
 }
 
+// How many early wake-ups, each a return before the target second having
+// slept less than half of what was asked by the performance counter, a
+// pause takes from Sleep before it waits on the program's own process
+// instead, which ends only with the program. Sleep rounds to the timer's
+// tick, so a sleep somewhat short of what was asked is no early one; a
+// sleep that returns at once is.
+constexpr int MOST_EARLY_WAKE_UPS = 3;
+
+// The performance counter, which counts time passing whatever the wall
+// clock is set to, in ticks of 100 ns; false where it cannot be read (it
+// can, from XP on), and then no wake-up is taken for an early one.
+static bool counter_ticks(std::int64_t &ticks)
+{
+    constexpr std::int64_t TICKS_PER_SECOND = 10000000;
+    LARGE_INTEGER count{}, frequency{};
+    if (QueryPerformanceCounter(&count) == 0 ||
+        QueryPerformanceFrequency(&frequency) == 0 || frequency.QuadPart <= 0)
+        return false;
+    ticks = count.QuadPart / frequency.QuadPart * TICKS_PER_SECOND +
+            count.QuadPart % frequency.QuadPart * TICKS_PER_SECOND /
+                frequency.QuadPart;
+    return true;
+}
+
+// A wait on the program's own process, which is signalled only once it
+// has ended, lasts as long as was asked; on failure reports it and
+// returns false.
+static bool wait_on_own_process(DWORD milliseconds)
+{
+    if (WaitForSingleObject(GetCurrentProcess(), milliseconds) ==
+        WAIT_TIMEOUT)
+        return true;
+    report_problem("cannot sleep", "the system refused to wait");
+    return false;
+}
+
 bool sleep_until(std::int64_t target_seconds)
 {
-    const std::int64_t remaining =
-        file_time_from_seconds(target_seconds) - ticks_now();
+    // Counted per pause; each pause has a target of its own, later than
+    // the last one's. A sleep that came back short is only an early
+    // wake-up once the pause goes on: short of the target, the clock had
+    // not been set to it meanwhile.
+    static std::int64_t pause_target = 0;
+    static int early_wake_ups = 0;
+    static bool came_back_short = false;
+    if (target_seconds != pause_target) {
+        pause_target = target_seconds;
+        early_wake_ups = 0;
+        came_back_short = false;
+    }
+    if (came_back_short && ++early_wake_ups > MOST_EARLY_WAKE_UPS) {
+        report_problem("cannot sleep", "the system's sleeps return at once");
+        return false;
+    }
+    came_back_short = false;
+    std::int64_t now = 0;
+    if (!ticks_now(now))
+        return false;
+    const std::int64_t remaining = file_time_from_seconds(target_seconds) - now;
     if (remaining <= 0)
         return true;
     // Rounding up lands past the second boundary, not just short of it.
@@ -107,8 +177,16 @@ bool sleep_until(std::int64_t target_seconds)
         (remaining + TICKS_PER_MILLISECOND - 1) / TICKS_PER_MILLISECOND;
     if (ms > LONGEST_SLEEP_MS)
         ms = LONGEST_SLEEP_MS;
-    // Sleep returns nothing to check, and cannot fail.
-    Sleep(static_cast<DWORD>(ms));
+    std::int64_t before = 0;
+    const bool counted = counter_ticks(before);
+    // Sleep answers nothing, and so cannot be refused.
+    if (early_wake_ups < MOST_EARLY_WAKE_UPS)
+        Sleep(static_cast<DWORD>(ms));
+    else if (!wait_on_own_process(static_cast<DWORD>(ms)))
+        return false;
+    std::int64_t after = 0;
+    came_back_short = counted && counter_ticks(after) &&
+                      (after - before) * 2 < ms * TICKS_PER_MILLISECOND;
     return true;
 }
 

@@ -308,6 +308,61 @@ pause_case() { # clock row
 
 table_job() { job "$arch: $case_name" table_case; }
 
+# --- What the system may answer the clock and the sleep, played on the
+# test clock (tests/windows/clock_hooks.h): a run of two messages from
+# 12:34:12.345, whose seed 12345 pauses 6 s. A run that completes pauses as
+# any other does, with no busy wait: each sleep reads both clocks twice,
+# so a pause of 6 s makes some 40 readings and sleeps, 80 at most, where a
+# busy wait makes thousands. One that stops has printed the messages
+# before and says why.
+# name | the hooks' environment | messages | standard error
+answer_cases=$(
+    cat <<'CASES'
+Sleep returning at once|JOKEMSG_AT_ONCE=sleep|2|
+Sleep and the wait returning at once|JOKEMSG_AT_ONCE=sleep,wait|1|jokemsg: cannot sleep: the system's sleeps return at once
+the precise clock writing no time|JOKEMSG_CLOCK_UNWRITTEN=0|0|jokemsg: cannot read the clock: the system gave no time
+the coarse clock writing no time|JOKEMSG_CLOCK_UNWRITTEN=0 JOKEMSG_NO_PRECISE_CLOCK=1|0|jokemsg: cannot read the clock: the system gave no time
+the clock writing no time in a pause|JOKEMSG_CLOCK_UNWRITTEN=1|1|jokemsg: cannot read the clock: the system gave no time
+CASES
+)
+
+on_answering_system() { # environment
+    local settings
+    read -ra settings <<<"$1"
+    export "${settings[@]}"
+    on_wine_test_clock '2026-12-21 12:34:12.345' '' 2
+}
+
+answer_case() { # row
+    local name settings messages error label problems expected calls
+    IFS='|' read -r name settings messages error <<<"$1"
+    label="$arch: test clock, $name"
+    run "$label" on_answering_system "$settings"
+    if [ -n "$error" ]; then
+        run_ended "$label" 1 "$error"$'\r\n' || return
+        # The messages of a shorter run are those the longer one began with.
+        expected=$("$JOKEMSG_EXPECTED" --seed=12345 --crlf "$messages" && echo .)
+        check_bytes "$label" "$dir/out" "${expected%.}" || return
+        t_passed "$label: the first $messages of the messages, then $error"
+        return
+    fi
+    run_ended "$label" 0 || return
+    "$JOKEMSG_PREDICT" --crlf "$dir/out" 2 >"$dir/out.seeds"
+    # Not in a subshell: it sets what the pause was.
+    pause_problems windows "$dir/clock.log" 6 >"$dir/problems"
+    problems=$(cat "$dir/problems")
+    calls=$(clock_calls "$dir/clock.log")
+    ((calls <= 80)) || problems+="; $calls clock readings and sleeps: a busy wait"
+    if ! grep -qx '12345 6' "$dir/out.seeds"; then
+        t_failed "$label: the output is not seed 12345's with CR LF:"
+        shows "$dir/out"
+    elif [ -n "$problems" ]; then
+        t_failed "$label: $(paste -sd ';' <<<"$problems")"
+    else
+        t_passed "$label: seed 12345, $pause_sleeps sleeps in $(pause_seconds) s, $calls readings and sleeps"
+    fi
+}
+
 # --- A double click: the real program on the test clock and on a scripted
 # console (tests/windows/console_hooks.h). Where the console is its own and
 # is both its input and its output, it drops the keys typed so far, asks
@@ -780,6 +835,9 @@ for arch in "${arches[@]}"; do
     while read -r row; do
         job "$arch: double click, ${row%%|*}" hold_case "$row"
     done <<<"$hold_cases"
+    while read -r row; do
+        job "$arch: test clock, ${row%%|*}" answer_case "$row"
+    done <<<"$answer_cases"
     for clock in precise coarse; do
         while read -r row; do
             job "$arch: test clock, $clock, ${row%%|*}" pause_case "$clock" "$row"
