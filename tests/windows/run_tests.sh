@@ -635,7 +635,8 @@ stdout_full_case() { # argument
     check_write_error "$label"
 }
 
-# The reader goes away after the first message; the second write fails.
+# The reader goes away after the first message; the second write fails,
+# and says why as it is: a broken pipe (msvcrt calls it EINVAL).
 breaking_pipe() {
     { jokemsg 2; echo $? >rc.jokemsg; } | head -c 2 # early reader: the case itself
 }
@@ -643,6 +644,7 @@ stdout_broken_pipe_case() {
     local label="$arch: stdout a pipe that breaks"
     run "$label" breaking_pipe
     check_bytes "$label" "$dir/out" $'\r\n' &&
+        check_bytes "$label" "$dir/err" $'jokemsg: write error: Broken pipe\r\n' &&
         check_write_error "$label" "$dir/rc.jokemsg"
 }
 
