@@ -140,8 +140,7 @@ static bool counter_ticks(std::int64_t &ticks)
 // returns false.
 static bool wait_on_own_process(DWORD milliseconds)
 {
-    if (WaitForSingleObject(GetCurrentProcess(), milliseconds) ==
-        WAIT_TIMEOUT)
+    if (WaitForSingleObject(GetCurrentProcess(), milliseconds) == WAIT_TIMEOUT)
         return true;
     report_problem("cannot sleep", "the system refused to wait");
     return false;
@@ -316,8 +315,8 @@ static const char *narrowed(wchar_t *argument)
     auto *bytes = reinterpret_cast<char *>(argument);
     std::size_t i = 0;
     for (; argument[i] != L'\0'; ++i)
-        bytes[i] = argument[i] < 0x80 ? static_cast<char>(argument[i])
-                                      : NOT_ASCII;
+        bytes[i] =
+            argument[i] < 0x80 ? static_cast<char>(argument[i]) : NOT_ASCII;
     bytes[i] = '\0';
     return bytes;
 }

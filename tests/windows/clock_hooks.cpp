@@ -97,8 +97,7 @@ FARPROC WINAPI hooked_get_proc_address(HMODULE module, LPCSTR name)
 void WINAPI hooked_sleep(DWORD milliseconds)
 {
     if (!at_once("sleep"))
-        test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) *
-                             1000000);
+        test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) * 1000000);
 }
 
 // The platform file waits only on its own process, which ends with it.
@@ -107,8 +106,7 @@ DWORD WINAPI hooked_wait(HANDLE handle, DWORD milliseconds)
     if (handle != GetCurrentProcess())
         test_clock_refuse("a wait on a handle other than the process's");
     if (!at_once("wait"))
-        test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) *
-                             1000000);
+        test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) * 1000000);
     return WAIT_TIMEOUT;
 }
 

@@ -32,9 +32,10 @@ struct console_script {
     bool output;
     bool parent;
     bool window;
-    WORD shown; // SW_ value, or SW_SHOWDEFAULT for none asked
-    char then; // the arriving letter every read answers after the rest, or
-               // none: the program would wait on
+    WORD shown; // SW_SHOWDEFAULT where none was asked for
+    // The arriving letter that every read answers once the rest are gone,
+    // or none: the program would wait on.
+    char then;
     char typed[MOST_EVENTS + 1];
     char arriving[MOST_EVENTS + 1];
     int typed_left; // from the end of typed
@@ -97,8 +98,8 @@ void set_up()
                     std::strcmp(value, "no") != 0;
     script.shown = SW_SHOWDEFAULT;
     if (field(text, "shown", value, sizeof value))
-        script.shown = std::strcmp(value, "hidden") == 0 ? SW_HIDE
-                                                         : SW_SHOWMINNOACTIVE;
+        script.shown =
+            std::strcmp(value, "hidden") == 0 ? SW_HIDE : SW_SHOWMINNOACTIVE;
     if (field(text, "then", value, sizeof value))
         script.then = std::strcmp(value, "none") == 0 ? 'e' : 'x';
     (void)field(text, "typed", script.typed, sizeof script.typed);
