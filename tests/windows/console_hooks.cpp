@@ -122,6 +122,14 @@ void log_number(const char *what, unsigned long value)
     log_line(what, text);
 }
 
+// A key that only modifies others, pressed alone.
+void modifier_down(KEY_EVENT_RECORD &key, WORD code, DWORD state)
+{
+    key.bKeyDown = TRUE;
+    key.wVirtualKeyCode = code;
+    key.dwControlKeyState = state;
+}
+
 INPUT_RECORD event_for(char letter)
 {
     INPUT_RECORD event{};
@@ -136,19 +144,13 @@ INPUT_RECORD event_for(char letter)
         key.uChar.UnicodeChar = L'x';
         break;
     case 'c':
-        key.bKeyDown = TRUE;
-        key.wVirtualKeyCode = VK_CONTROL;
-        key.dwControlKeyState = LEFT_CTRL_PRESSED;
+        modifier_down(key, VK_CONTROL, LEFT_CTRL_PRESSED);
         break;
     case 's':
-        key.bKeyDown = TRUE;
-        key.wVirtualKeyCode = VK_SHIFT;
-        key.dwControlKeyState = SHIFT_PRESSED;
+        modifier_down(key, VK_SHIFT, SHIFT_PRESSED);
         break;
     case 'a':
-        key.bKeyDown = TRUE;
-        key.wVirtualKeyCode = VK_MENU;
-        key.dwControlKeyState = LEFT_ALT_PRESSED;
+        modifier_down(key, VK_MENU, LEFT_ALT_PRESSED);
         break;
     case 'm':
         event.EventType = MOUSE_EVENT;
