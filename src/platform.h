@@ -65,11 +65,11 @@ bool slash_options();
 // asked, as a relative sleep of a second at most does, is none); after
 // three early wake-ups in one pause the rest of the pause sleeps through
 // poll(), and a poll() that wakes early too stops the program. On Windows
-// it is a Sleep that slept less than half of what it asked by the
-// performance counter; after three in one pause the rest of it waits on
-// the program's own process, and a wait that wakes early too stops the
-// program. Whatever the system answers, a pause costs at most a few
-// milliseconds of processor time.
+// it is a Sleep that slept less than half of what it asked by both the
+// performance counter and the wall clock; after three in one pause the
+// rest of it waits on the program's own process, and a wait that wakes
+// early too stops the program. Whatever the system answers, a pause costs
+// at most a few milliseconds of processor time.
 bool sleep_until(std::int64_t target_seconds);
 
 #endif

@@ -112,11 +112,11 @@ bool key_waiting()
 }
 
 // How many early wake-ups, each a return before the target second having
-// slept less than half of what was asked by the performance counter, a
-// pause takes from Sleep before it waits on the program's own process
-// instead, which ends only with the program. Sleep rounds to the timer's
-// tick, so a sleep somewhat short of what was asked is no early one; a
-// sleep that returns at once is.
+// slept less than half of what was asked by the performance counter and
+// by the wall clock, a pause takes from Sleep before it waits on the
+// program's own process instead, which ends only with the program. Sleep
+// rounds to the timer's tick, so a sleep somewhat short of what was asked
+// is no early one; a sleep that returns at once is.
 constexpr int MOST_EARLY_WAKE_UPS = 3;
 
 // The performance counter, which counts time passing whatever the wall
@@ -146,47 +146,63 @@ static bool wait_on_own_process(DWORD milliseconds)
     return false;
 }
 
+// Sleeps that long, through Sleep or, once that has woken early too often,
+// the wait; slept_short tells whether the performance counter saw less
+// than half of it pass.
+static bool counted_sleep(std::int64_t milliseconds, bool through_sleep,
+                          bool &slept_short)
+{
+    std::int64_t before = 0;
+    const bool counted = counter_ticks(before);
+    // Sleep answers nothing, and so cannot be refused.
+    if (through_sleep)
+        Sleep(static_cast<DWORD>(milliseconds));
+    else if (!wait_on_own_process(static_cast<DWORD>(milliseconds)))
+        return false;
+    std::int64_t after = 0;
+    slept_short = counted && counter_ticks(after) &&
+                  (after - before) * 2 < milliseconds * TICKS_PER_MILLISECOND;
+    return true;
+}
+
 bool sleep_until(std::int64_t target_seconds)
 {
     // Counted per pause; each pause has a target of its own, later than
     // the last one's. A sleep that came back short is only an early
-    // wake-up once the pause goes on: short of the target, the clock had
-    // not been set to it meanwhile.
+    // wake-up once the pause goes on, and only where the wall clock shows
+    // it short too: the counter alone may be one processor's, run apart
+    // from another's on some machines, and the wall clock alone may have
+    // been set back meanwhile.
     static std::int64_t pause_target = 0;
     static int early_wake_ups = 0;
-    static bool came_back_short = false;
+    static bool counted_short = false;
+    static std::int64_t slept_from = 0;
+    static std::int64_t asked = 0;
     if (target_seconds != pause_target) {
         pause_target = target_seconds;
         early_wake_ups = 0;
-        came_back_short = false;
+        counted_short = false;
     }
-    if (came_back_short && ++early_wake_ups > MOST_EARLY_WAKE_UPS) {
-        report_problem("cannot sleep", "the system's sleeps return at once");
-        return false;
-    }
-    came_back_short = false;
     std::int64_t now = 0;
     if (!ticks_now(now))
         return false;
     const std::int64_t remaining = file_time_from_seconds(target_seconds) - now;
     if (remaining <= 0)
         return true;
+    if (counted_short && (now - slept_from) * 2 < asked &&
+        ++early_wake_ups > MOST_EARLY_WAKE_UPS) {
+        report_problem("cannot sleep", "the system's sleeps return at once");
+        return false;
+    }
     // Rounding up lands past the second boundary, not just short of it.
     std::int64_t ms =
         (remaining + TICKS_PER_MILLISECOND - 1) / TICKS_PER_MILLISECOND;
     if (ms > LONGEST_SLEEP_MS)
         ms = LONGEST_SLEEP_MS;
-    std::int64_t before = 0;
-    const bool counted = counter_ticks(before);
-    // Sleep answers nothing, and so cannot be refused.
-    if (early_wake_ups < MOST_EARLY_WAKE_UPS)
-        Sleep(static_cast<DWORD>(ms));
-    else if (!wait_on_own_process(static_cast<DWORD>(ms)))
-        return false;
-    std::int64_t after = 0;
-    came_back_short = counted && counter_ticks(after) &&
-                      (after - before) * 2 < ms * TICKS_PER_MILLISECOND;
-    return true;
+    slept_from = now;
+    asked = ms * TICKS_PER_MILLISECOND;
+    return counted_sleep(ms, early_wake_ups < MOST_EARLY_WAKE_UPS,
+                         counted_short);
 }
 
 // A key that is only held down for another (Shift, Ctrl, Alt and the

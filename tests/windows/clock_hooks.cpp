@@ -112,7 +112,9 @@ DWORD WINAPI hooked_wait(HANDLE handle, DWORD milliseconds)
 
 BOOL WINAPI hooked_performance_counter(LARGE_INTEGER *count)
 {
-    count->QuadPart = test_clock_read(test_clock_id::monotonic);
+    count->QuadPart = std::getenv("JOKEMSG_COUNTER_STILL") != nullptr
+                          ? 0
+                          : test_clock_read(test_clock_id::monotonic);
     return TRUE;
 }
 

@@ -17,6 +17,8 @@
 //   JOKEMSG_AT_ONCE=sleep[,wait]  Sleep, and the wait too, return at
 //       once having slept nothing; the 1000th such call ends the program
 //       with status 3, as a busy wait
+//   JOKEMSG_COUNTER_STILL=1  the performance counter never moves, as one
+//       read on processors whose counters run apart may seem not to
 // windows.h is included here first, as the platform file asks for it, so
 // that the names are replaced in the platform file's calls alone.
 #define WIN32_LEAN_AND_MEAN

@@ -320,6 +320,7 @@ answer_cases=$(
     cat <<'CASES'
 Sleep returning at once|JOKEMSG_AT_ONCE=sleep|2|
 Sleep and the wait returning at once|JOKEMSG_AT_ONCE=sleep,wait|1|jokemsg: cannot sleep: the system's sleeps return at once
+the performance counter standing still|JOKEMSG_COUNTER_STILL=1|2|
 the precise clock writing no time|JOKEMSG_CLOCK_UNWRITTEN=0|0|jokemsg: cannot read the clock: the system gave no time
 the coarse clock writing no time|JOKEMSG_CLOCK_UNWRITTEN=0 JOKEMSG_NO_PRECISE_CLOCK=1|0|jokemsg: cannot read the clock: the system gave no time
 the clock writing no time in a pause|JOKEMSG_CLOCK_UNWRITTEN=1|1|jokemsg: cannot read the clock: the system gave no time
