@@ -13,6 +13,7 @@
 #undef Process32FirstW
 #undef Process32NextW
 #undef GetConsoleWindow
+#undef IsWindowVisible
 #undef GetStartupInfoW
 
 #include <cstdio>
@@ -32,6 +33,7 @@ struct console_script {
     bool output;
     bool parent;
     bool window;
+    bool visible;
     WORD shown; // SW_SHOWDEFAULT where none was asked for
     // The arriving letter that every read answers once the rest are gone,
     // or none: the program would wait on.
@@ -94,8 +96,9 @@ void set_up()
                     std::strcmp(value, "no") != 0;
     script.parent = !field(text, "parent", value, sizeof value) ||
                     std::strcmp(value, "no") != 0;
-    script.window = !field(text, "window", value, sizeof value) ||
-                    std::strcmp(value, "no") != 0;
+    const bool window = field(text, "window", value, sizeof value);
+    script.window = !window || std::strcmp(value, "no") != 0;
+    script.visible = !window || std::strcmp(value, "invisible") != 0;
     script.shown = SW_SHOWDEFAULT;
     if (field(text, "shown", value, sizeof value))
         script.shown =
@@ -367,6 +370,14 @@ HWND WINAPI hooked_console_window()
     // whether there is a window.
     static char window;
     return script.window ? reinterpret_cast<HWND>(&window) : nullptr;
+}
+
+BOOL WINAPI hooked_window_visible(HWND window)
+{
+    set_up();
+    if (!script.scripted)
+        return IsWindowVisible(window);
+    return script.visible ? TRUE : FALSE;
 }
 
 VOID WINAPI hooked_startup_info(LPSTARTUPINFOW startup)

@@ -10,7 +10,7 @@
 //
 //   JOKEMSG_CONSOLE="processes=N [typed=EVENTS] [arriving=EVENTS]
 //                    [then=none|refused] [input=no] [output=no] [parent=no]
-//                    [window=no] [shown=hidden|minimized]"
+//                    [window=no|invisible] [shown=hidden|minimized]"
 //       N processes on the console; EVENTS, one letter each, in the input
 //       buffer from the start (typed) or coming one by one to each read
 //       once those are gone (arriving): k the key X down, u it up, c Ctrl
@@ -21,10 +21,12 @@
 //       ended; input=no or output=no: that standard handle is no console;
 //       parent=no: the program was started by none, as wine starts one
 //       from a Unix terminal; window=no: the console has no window, as
-//       with CREATE_NO_WINDOW; shown: how the program's starter asked for
-//       its window to be shown (STARTF_USESHOWWINDOW with SW_HIDE or
-//       SW_SHOWMINNOACTIVE). What is written to the console goes to
-//       standard output, as it would be seen there.
+//       with CREATE_NO_WINDOW, and window=invisible one that is never
+//       visible, as Windows Terminal's pseudo-console has; shown: how the
+//       program's starter asked for its window to be shown
+//       (STARTF_USESHOWWINDOW with SW_HIDE or SW_SHOWMINNOACTIVE). What is
+//       written to the console goes to standard output, as it would be
+//       seen there.
 //   JOKEMSG_CONSOLE_LOG=FILE  one line per call, also on the system's
 //       console (where a flush drops "-" events, and each read is logged
 //       as "read waiting" too, before it waits):
@@ -53,6 +55,7 @@ BOOL WINAPI hooked_next_process(HANDLE snapshot, LPPROCESSENTRY32W entry);
 BOOL WINAPI hooked_write_console(HANDLE output, const VOID *text, DWORD length,
                                  LPDWORD written, LPVOID reserved);
 HWND WINAPI hooked_console_window();
+BOOL WINAPI hooked_window_visible(HWND window);
 VOID WINAPI hooked_startup_info(LPSTARTUPINFOW startup);
 
 #define GetConsoleProcessList hooked_console_process_list
@@ -64,6 +67,7 @@ VOID WINAPI hooked_startup_info(LPSTARTUPINFOW startup);
 #define Process32FirstW hooked_first_process
 #define Process32NextW hooked_next_process
 #define GetConsoleWindow hooked_console_window
+#define IsWindowVisible hooked_window_visible
 #define GetStartupInfoW hooked_startup_info
 
 #endif

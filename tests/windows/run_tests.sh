@@ -390,6 +390,7 @@ own console, input elsewhere|processes=1 input=no arriving=k|file|processes 1
 own console, output elsewhere|processes=1 output=no arriving=k|file|processes 1
 own console, started by no program|processes=1 parent=no arriving=k|file|processes 1;parent none
 own console with no window|processes=1 window=no arriving=k|file|processes 1
+own console in Windows Terminal, its window never visible|processes=1 window=invisible arriving=k|file|processes 1;parent some;flush 0;write 37;read key-down
 own console, its window hidden|processes=1 shown=hidden arriving=k|file|processes 1
 own console, its window minimized|processes=1 shown=minimized arriving=k|file|processes 1;parent some;flush 0;write 37;read key-down
 CASES
