@@ -20,3 +20,9 @@ list(GET version 1 minor)
 add_compile_definitions(_WIN32_WINNT=0x0${major}0${minor})
 add_link_options(-Wl,--major-subsystem-version,${major}
                  -Wl,--minor-subsystem-version,${minor})
+
+# A program whose entry point is the platform file's wmain, which takes the
+# command line as Windows holds it (src/platform_windows.cpp says why).
+function(jokemsg_wide_entry target)
+  target_link_options(${target} PRIVATE -municode)
+endfunction()

@@ -159,7 +159,8 @@ t_wait_until() { # seconds command...
 # TEXT, the block that follows the paragraph that names TEXT, within the
 # heading's section.
 t_readme_commands() { # heading [text [file]]
-    awk -v heading="$1" -v text="${2:-}" '
+    heading=$1 text=${2:-} awk '
+        BEGIN { heading = ENVIRON["heading"]; text = ENVIRON["text"] }
         $0 == heading { inside = 1; wanted = text == ""; next }
         !inside { next }
         /^#/ { exit }
@@ -444,8 +445,8 @@ t_release_files() { # version
 
 t_release_name() { # version kind [arch]
     local list
-    list=$(t_release_files "$1" | awk -F '\t' -v kind="$2" -v arch="${3:--}" \
-        '$1 == kind && $2 == arch { print $3 }')
+    list=$(t_release_files "$1" | kind=$2 arch=${3:--} awk -F '\t' \
+        '$1 == ENVIRON["kind"] && $2 == ENVIRON["arch"] { print $3 }')
     [ -n "$list" ] || t_fail "packaging/release-files.tsv has no $2${3:+ for $3}"
     echo "$list"
 }

@@ -17,10 +17,11 @@ struct clock_reading {
 // One reading of the wall clock: both fields come from the same instant.
 // Never blocks. Seconds are 64 bits wide so that readings past 2038 stay
 // right. When the system refuses the reading, or answers success without
-// having written a time (where the platform can tell: POSIX hands the call
-// a reading out of range, which it must overwrite), reports the reason on
-// standard error, as write_message does, and returns false; the caller
-// then stops, since no seed and no pause can be had without a clock.
+// having written a time (where the platform can tell: POSIX and Windows
+// hand the call a reading out of range, which it must overwrite), reports
+// the reason on standard error, as write_message does, and returns false;
+// the caller then stops, since no seed and no pause can be had without a
+// clock.
 bool read_clock(clock_reading &now);
 
 // Whether a key (or other input) is waiting. Never reads, consumes or
@@ -63,9 +64,12 @@ bool slash_options();
 // slept less than was asked by the monotonic clock (one that slept what it
 // asked, as a relative sleep of a second at most does, is none); after
 // three early wake-ups in one pause the rest of the pause sleeps through
-// poll(), and a poll() that wakes early too stops the program. Whatever
-// the system answers, a pause costs at most a few milliseconds of
-// processor time.
+// poll(), and a poll() that wakes early too stops the program. On Windows
+// it is a Sleep that slept less than half of what it asked by both the
+// performance counter and the wall clock; after three in one pause the
+// rest of it waits on the program's own process, and a wait that wakes
+// early too stops the program. Whatever the system answers, a pause costs
+// at most a few milliseconds of processor time.
 bool sleep_until(std::int64_t target_seconds);
 
 #endif

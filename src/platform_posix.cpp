@@ -38,3 +38,8 @@ void hold_own_console()
 {
     // A terminal outlives the programs that run in it.
 }
+
+int main(int argc, char **argv)
+{
+    return hosted_main(argc, argv);
+}

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// The entry point of a hosted platform, which C gives every system alike,
-// and the failure line made of an error number, whatever writes it.
+// The run of a hosted platform, which each platform's entry point hands
+// its arguments to, and the failure line made of an error number,
+// whatever writes it.
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +16,7 @@
 // the output goes through stdio.
 static char output_buffer[512];
 
-int main(int argc, char **argv)
+int hosted_main(int argc, const char *const *argv)
 {
     // Should this fail, the default buffering serves as well: every
     // message is flushed anyway.

@@ -178,7 +178,8 @@ check_trace() { # name
     # Natively, the first call is the tracer's own start of the program.
     [ ${#emulator[@]} -gt 0 ] || first=2
     t_check "$1: no file of the system" "" "$(tail -n "+$first" "$work/$1.trace" |
-        awk -v calls="$file_calls" '
+        calls=$file_calls awk '
+            BEGIN { calls = ENVIRON["calls"] }
             { call = $0; sub(/^[0-9]+ +([0-9]+\.[0-9]+ +)?/, "", call); sub(/\(.*/, "", call) }
             call ~ calls && !(call ~ /^readlink/ && $0 ~ /"\/proc\/self\/exe"/)')"
 }

@@ -105,8 +105,8 @@ check_folder() { # tar label
 commit_listing() {
     local prefix=jokemsg-$version/ mode object path
     echo "drwxr-xr-x $prefix"
-    git ls-tree -r --name-only "$commit" | awk -F/ -v p="$prefix" '
-        { d = p; for (i = 1; i < NF; i++) { d = d $i "/"; print "drwxr-xr-x " d } }'
+    git ls-tree -r --name-only "$commit" | prefix=$prefix awk -F/ '
+        { d = ENVIRON["prefix"]; for (i = 1; i < NF; i++) { d = d $i "/"; print "drwxr-xr-x " d } }'
     git ls-tree -r "$commit" | while read -r mode _ object path; do
         case $mode in
         100644) echo "-rw-r--r-- $prefix$path" ;;
@@ -286,7 +286,7 @@ check_msi() { # msi label
 listed=$(t_release_files "$version")
 [ -s "$dist/SHA256SUMS" ] || t_fail "no $dist/SHA256SUMS"
 while read -r _ file; do
-    kind=$(awk -F '\t' -v file="$file" '$3 == file { print $1 }' <<<"$listed")
+    kind=$(file=$file awk -F '\t' '$3 == ENVIRON["file"] { print $1 }' <<<"$listed")
     case $kind in
     source)
         check_gzip "$dist/$file" "$file"

@@ -8,6 +8,9 @@
 #undef GetProcAddress
 #undef GetSystemTimeAsFileTime
 #undef Sleep
+#undef WaitForSingleObject
+#undef QueryPerformanceCounter
+#undef QueryPerformanceFrequency
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,9 +22,33 @@ constexpr std::int64_t NANOSECONDS_PER_SECOND = 1000000000;
 constexpr std::int64_t NANOSECONDS_PER_TICK = 100;
 constexpr std::int64_t TICKS_PER_SECOND = 10000000;
 constexpr std::int64_t SECONDS_1601_TO_1970 = 11644473600;
+constexpr int MOST_CALLS_AT_ONCE = 1000;
+
+// Whether this clock call is one that JOKEMSG_CLOCK_UNWRITTEN leaves
+// unwritten.
+static bool unwritten()
+{
+    static long calls = 0;
+    const char *after = std::getenv("JOKEMSG_CLOCK_UNWRITTEN");
+    return after != nullptr && ++calls > std::strtol(after, nullptr, 10);
+}
+
+// Whether JOKEMSG_AT_ONCE names the call, which then returns at once.
+static bool at_once(const char *call)
+{
+    static int calls = 0;
+    const char *named = std::getenv("JOKEMSG_AT_ONCE");
+    if (named == nullptr || std::strstr(named, call) == nullptr)
+        return false;
+    if (++calls == MOST_CALLS_AT_ONCE)
+        test_clock_refuse("a sleep asked for again and again: a busy wait");
+    return true;
+}
 
 static void test_clock_file_time(FILETIME *now)
 {
+    if (unwritten())
+        return;
     const std::int64_t value = test_clock_read(test_clock_id::realtime);
     std::int64_t seconds = value / NANOSECONDS_PER_SECOND;
     std::int64_t part = value % NANOSECONDS_PER_SECOND;
@@ -69,7 +96,32 @@ FARPROC WINAPI hooked_get_proc_address(HMODULE module, LPCSTR name)
 // Sleep counts time passing, whatever the clock is set to.
 void WINAPI hooked_sleep(DWORD milliseconds)
 {
-    test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) * 1000000);
+    if (!at_once("sleep"))
+        test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) * 1000000);
+}
+
+// The platform file waits only on its own process, which ends with it.
+DWORD WINAPI hooked_wait(HANDLE handle, DWORD milliseconds)
+{
+    if (handle != GetCurrentProcess())
+        test_clock_refuse("a wait on a handle other than the process's");
+    if (!at_once("wait"))
+        test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) * 1000000);
+    return WAIT_TIMEOUT;
+}
+
+BOOL WINAPI hooked_performance_counter(LARGE_INTEGER *count)
+{
+    count->QuadPart = std::getenv("JOKEMSG_COUNTER_STILL") != nullptr
+                          ? 0
+                          : test_clock_read(test_clock_id::monotonic);
+    return TRUE;
+}
+
+BOOL WINAPI hooked_performance_frequency(LARGE_INTEGER *frequency)
+{
+    frequency->QuadPart = NANOSECONDS_PER_SECOND;
+    return TRUE;
 }
 
 std::int64_t real_nanoseconds()

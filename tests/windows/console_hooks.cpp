@@ -12,6 +12,9 @@
 #undef WriteConsoleW
 #undef Process32FirstW
 #undef Process32NextW
+#undef GetConsoleWindow
+#undef IsWindowVisible
+#undef GetStartupInfoW
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 namespace {
 
 constexpr int MOST_EVENTS = 32;
+constexpr int MOST_READS = 1000;
 
 struct console_script {
     bool read;
@@ -28,10 +32,17 @@ struct console_script {
     bool input;
     bool output;
     bool parent;
+    bool window;
+    bool visible;
+    WORD shown; // SW_SHOWDEFAULT where none was asked for
+    // The arriving letter that every read answers once the rest are gone,
+    // or none: the program would wait on.
+    char then;
     char typed[MOST_EVENTS + 1];
     char arriving[MOST_EVENTS + 1];
     int typed_left; // from the end of typed
     int arrived;
+    int reads;
     std::FILE *log;
 };
 
@@ -85,6 +96,15 @@ void set_up()
                     std::strcmp(value, "no") != 0;
     script.parent = !field(text, "parent", value, sizeof value) ||
                     std::strcmp(value, "no") != 0;
+    const bool window = field(text, "window", value, sizeof value);
+    script.window = !window || std::strcmp(value, "no") != 0;
+    script.visible = !window || std::strcmp(value, "invisible") != 0;
+    script.shown = SW_SHOWDEFAULT;
+    if (field(text, "shown", value, sizeof value))
+        script.shown =
+            std::strcmp(value, "hidden") == 0 ? SW_HIDE : SW_SHOWMINNOACTIVE;
+    if (field(text, "then", value, sizeof value))
+        script.then = std::strcmp(value, "none") == 0 ? 'e' : 'x';
     (void)field(text, "typed", script.typed, sizeof script.typed);
     (void)field(text, "arriving", script.arriving, sizeof script.arriving);
     script.typed_left = static_cast<int>(std::strlen(script.typed));
@@ -105,6 +125,14 @@ void log_number(const char *what, unsigned long value)
     log_line(what, text);
 }
 
+// A key that only modifies others, pressed alone.
+void modifier_down(KEY_EVENT_RECORD &key, WORD code, DWORD state)
+{
+    key.bKeyDown = TRUE;
+    key.wVirtualKeyCode = code;
+    key.dwControlKeyState = state;
+}
+
 INPUT_RECORD event_for(char letter)
 {
     INPUT_RECORD event{};
@@ -119,9 +147,13 @@ INPUT_RECORD event_for(char letter)
         key.uChar.UnicodeChar = L'x';
         break;
     case 'c':
-        key.bKeyDown = TRUE;
-        key.wVirtualKeyCode = VK_CONTROL;
-        key.dwControlKeyState = LEFT_CTRL_PRESSED;
+        modifier_down(key, VK_CONTROL, LEFT_CTRL_PRESSED);
+        break;
+    case 's':
+        modifier_down(key, VK_SHIFT, SHIFT_PRESSED);
+        break;
+    case 'a':
+        modifier_down(key, VK_MENU, LEFT_ALT_PRESSED);
         break;
     case 'm':
         event.EventType = MOUSE_EVENT;
@@ -130,7 +162,7 @@ INPUT_RECORD event_for(char letter)
         event.EventType = FOCUS_EVENT;
         break;
     default:
-        refuse("JOKEMSG_CONSOLE: an event is none of k, u, c, m, f");
+        refuse("JOKEMSG_CONSOLE: an event is none of k, u, c, s, a, m, f");
     }
     return event;
 }
@@ -144,6 +176,10 @@ const char *event_name(char letter)
         return "key-up";
     case 'c':
         return "ctrl-down";
+    case 's':
+        return "shift-down";
+    case 'a':
+        return "alt-down";
     case 'm':
         return "mouse";
     default:
@@ -163,6 +199,10 @@ const char *real_event_name(const INPUT_RECORD &event)
     const KEY_EVENT_RECORD &key = event.Event.KeyEvent;
     if (key.wVirtualKeyCode == VK_CONTROL)
         return key.bKeyDown != 0 ? "ctrl-down" : "ctrl-up";
+    if (key.wVirtualKeyCode == VK_SHIFT)
+        return key.bKeyDown != 0 ? "shift-down" : "shift-up";
+    if (key.wVirtualKeyCode == VK_MENU)
+        return key.bKeyDown != 0 ? "alt-down" : "alt-up";
     return key.bKeyDown != 0 ? "key-down" : "key-up";
 }
 
@@ -234,12 +274,15 @@ BOOL WINAPI hooked_read_console_input(HANDLE input, PINPUT_RECORD events,
     if (!script.scripted) {
         log_line("read", "waiting");
         const BOOL read = ReadConsoleInputW(input, events, length, count);
-        log_line("read", read == 0 || *count == 0 ? "refused"
-                                                  : real_event_name(events[0]));
+        log_line("read", read == 0     ? "refused"
+                         : *count == 0 ? "none"
+                                       : real_event_name(events[0]));
         return read;
     }
     if (length == 0)
         refuse("a read of no events");
+    if (++script.reads == MOST_READS)
+        refuse("a read asked for again and again: a busy wait");
     char letter = '\0';
     if (script.typed_left > 0) {
         letter = script.typed[std::strlen(script.typed) -
@@ -247,9 +290,21 @@ BOOL WINAPI hooked_read_console_input(HANDLE input, PINPUT_RECORD events,
         --script.typed_left;
     } else if (script.arriving[script.arrived] != '\0') {
         letter = script.arriving[script.arrived++];
+    } else if (script.then != '\0') {
+        letter = script.then;
     } else {
         log_line("read", "nothing");
         refuse("a read with no event left: the program waits on");
+    }
+    if (letter == 'e') {
+        log_line("read", "none");
+        *count = 0;
+        return TRUE;
+    }
+    if (letter == 'x') {
+        log_line("read", "refused");
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
     }
     log_line("read", event_name(letter));
     events[0] = event_for(letter);
@@ -304,4 +359,36 @@ BOOL WINAPI hooked_next_process(HANDLE snapshot, LPPROCESSENTRY32W entry)
         return logged_entry(Process32NextW(snapshot, entry), entry);
     SetLastError(ERROR_NO_MORE_FILES);
     return FALSE;
+}
+
+HWND WINAPI hooked_console_window()
+{
+    set_up();
+    if (!script.scripted)
+        return GetConsoleWindow();
+    // A handle that is never used as one: the platform file only asks
+    // whether there is a window.
+    static char window;
+    return script.window ? reinterpret_cast<HWND>(&window) : nullptr;
+}
+
+BOOL WINAPI hooked_window_visible(HWND window)
+{
+    set_up();
+    if (!script.scripted)
+        return IsWindowVisible(window);
+    return script.visible ? TRUE : FALSE;
+}
+
+VOID WINAPI hooked_startup_info(LPSTARTUPINFOW startup)
+{
+    set_up();
+    GetStartupInfoW(startup);
+    if (!script.scripted)
+        return;
+    startup->dwFlags &= ~static_cast<DWORD>(STARTF_USESHOWWINDOW);
+    if (script.shown == SW_SHOWDEFAULT)
+        return;
+    startup->dwFlags |= STARTF_USESHOWWINDOW;
+    startup->wShowWindow = script.shown;
 }

@@ -45,7 +45,8 @@ check_imports() { # label objdump program processor oldest
         return 1
     }
     while read -r dll function; do
-        listed=$(awk -F '\t' -v exe="$4" -v dll="$dll" -v name="$function" '
+        listed=$(exe=$4 dll=$dll name=$function awk -F '\t' '
+            BEGIN { exe = ENVIRON["exe"]; dll = ENVIRON["dll"]; name = ENVIRON["name"] }
             !/^#/ && ($1 == exe || $1 == "both") && $2 == dll && $3 == name {
                 print $4 }' "$imports_list")
         # msvcrt's functions are listed with - for a Windows.

@@ -84,7 +84,7 @@ table() { # msi table
     msiinfo export "$1" "$2" | tr -d '\r' | sed 1,3d
 }
 property() { # msi name
-    table "$1" Property | awk -F '\t' -v name="$2" '$1 == name { print $2 }'
+    table "$1" Property | name=$2 awk -F '\t' '$1 == ENVIRON["name"] { print $2 }'
 }
 
 tables_case() { # arch
@@ -149,7 +149,8 @@ path_entries() {
 }
 # How often the install folder is on it.
 on_path() {
-    path_entries | awk -v dir="$install_dir" 'tolower($0) == tolower(dir) || tolower($0) == tolower(dir "\\") { n++ }
+    path_entries | dir=$install_dir awk 'BEGIN { dir = tolower(ENVIRON["dir"]) }
+        tolower($0) == dir || tolower($0) == dir "\\" { n++ }
         END { print n + 0 }'
 }
 # The versions registered as installed, of the two product codes.

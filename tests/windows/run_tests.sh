@@ -262,9 +262,14 @@ check_write_error() { # label [rc-file]
 # and "/?" and "/C" as Windows reads them. A run that prints messages, or
 # none for a count, reads the clock first: that the log shows it, tells a
 # program that ran from one wine never started.
+# Wine takes the bytes of a command line in the locale's character set,
+# and under LC_ALL=C those outside ASCII arrive as nothing a user could
+# type; a row that has such bytes runs in UTF-8 instead, so that a
+# lookalike of a digit, a sign or a slash reaches the program as it.
 table_case() {
-    local label="$arch: $case_name"
-    run "$label" on_wine_test_clock "$case_clock" '' "${case_arguments[@]}"
+    local label="$arch: $case_name" locale=C
+    [[ ${case_arguments[*]} == *[$'\x80'-$'\xff']* ]] && locale=C.UTF-8
+    LC_ALL=$locale run "$label" on_wine_test_clock "$case_clock" '' "${case_arguments[@]}"
     run_ended "$label" 0 || return
     if ((case_clock_readings > 0)) &&
         ! grep -q '^read realtime' "$dir/clock.log" 2>/dev/null; then
@@ -303,22 +308,91 @@ pause_case() { # clock row
 
 table_job() { job "$arch: $case_name" table_case; }
 
+# --- What the system may answer the clock and the sleep, played on the
+# test clock (tests/windows/clock_hooks.h): a run of two messages from
+# 12:34:12.345, whose seed 12345 pauses 6 s. A run that completes pauses as
+# any other does, with no busy wait: each sleep reads both clocks twice,
+# so a pause of 6 s makes some 40 readings and sleeps, 80 at most, where a
+# busy wait makes thousands. One that stops has printed the messages
+# before and says why.
+# name | the hooks' environment | messages | standard error
+answer_cases=$(
+    cat <<'CASES'
+Sleep returning at once|JOKEMSG_AT_ONCE=sleep|2|
+Sleep and the wait returning at once|JOKEMSG_AT_ONCE=sleep,wait|1|jokemsg: cannot sleep: the system's sleeps return at once
+the performance counter standing still|JOKEMSG_COUNTER_STILL=1|2|
+the precise clock writing no time|JOKEMSG_CLOCK_UNWRITTEN=0|0|jokemsg: cannot read the clock: the system gave no time
+the coarse clock writing no time|JOKEMSG_CLOCK_UNWRITTEN=0 JOKEMSG_NO_PRECISE_CLOCK=1|0|jokemsg: cannot read the clock: the system gave no time
+the clock writing no time in a pause|JOKEMSG_CLOCK_UNWRITTEN=1|1|jokemsg: cannot read the clock: the system gave no time
+CASES
+)
+
+on_answering_system() { # environment
+    local settings
+    read -ra settings <<<"$1"
+    export "${settings[@]}"
+    on_wine_test_clock '2026-12-21 12:34:12.345' '' 2
+}
+
+answer_case() { # row
+    local name settings messages error label problems expected calls
+    IFS='|' read -r name settings messages error <<<"$1"
+    label="$arch: test clock, $name"
+    run "$label" on_answering_system "$settings"
+    if [ -n "$error" ]; then
+        run_ended "$label" 1 "$error"$'\r\n' || return
+        # The messages of a shorter run are those the longer one began with.
+        expected=$("$JOKEMSG_EXPECTED" --seed=12345 --crlf "$messages" && echo .)
+        check_bytes "$label" "$dir/out" "${expected%.}" || return
+        t_passed "$label: the first $messages of the messages, then $error"
+        return
+    fi
+    run_ended "$label" 0 || return
+    "$JOKEMSG_PREDICT" --crlf "$dir/out" 2 >"$dir/out.seeds"
+    # Not in a subshell: it sets what the pause was.
+    pause_problems windows "$dir/clock.log" 6 >"$dir/problems"
+    problems=$(cat "$dir/problems")
+    calls=$(clock_calls "$dir/clock.log")
+    ((calls <= 80)) || problems+="; $calls clock readings and sleeps: a busy wait"
+    if ! grep -qx '12345 6' "$dir/out.seeds"; then
+        t_failed "$label: the output is not seed 12345's with CR LF:"
+        shows "$dir/out"
+    elif [ -n "$problems" ]; then
+        t_failed "$label: $(paste -sd ';' <<<"$problems")"
+    else
+        t_passed "$label: seed 12345, $pause_sleeps sleeps in $(pause_seconds) s, $calls readings and sleeps"
+    fi
+}
+
 # --- A double click: the real program on the test clock and on a scripted
 # console (tests/windows/console_hooks.h). Where the console is its own and
 # is both its input and its output, it drops the keys typed so far, asks
 # for a key and waits for one that is not Shift, Ctrl or Alt alone; on any
-# other console its output is what it is everywhere.
-# name | JOKEMSG_CONSOLE | stdout | the console calls, ";" for each line
-# break; no "flush" in them: the run does not wait
+# other console its output is what it is everywhere. A console nobody can
+# see (no window, or one its starter hid) is held for nobody; reads that
+# bring no event, or are refused, end the wait without a busy one.
+# name | JOKEMSG_CONSOLE | stdout: file, full (/dev/full) or waits (a file,
+# and the program waits on at the end of the script) | the console calls,
+# ";" for each line break; no "flush" in them: the run does not wait
 hold_cases=$(
     cat <<'CASES'
 own console, a key arriving|processes=1 arriving=k|file|processes 1;parent some;flush 0;write 37;read key-down
 own console, keys typed before the end|processes=1 typed=kuk arriving=fmuck|file|processes 1;parent some;flush 3;write 37;read focus;read mouse;read key-up;read ctrl-down;read key-down
+own console, Shift or Alt alone|processes=1 arriving=sak|file|processes 1;parent some;flush 0;write 37;read shift-down;read alt-down;read key-down
+own console, only key-up and mouse events|processes=1 arriving=umfu|waits|processes 1;parent some;flush 0;write 37;read key-up;read mouse;read focus;read key-up;read nothing
+own console, a read with no event|processes=1 arriving=ek|file|processes 1;parent some;flush 0;write 37;read none;read key-down
+own console, reads with no event to the end|processes=1 arriving=mee then=none|file|processes 1;parent some;flush 0;write 37;read mouse;read none;read none;read none
+own console, a read refused|processes=1 arriving=ux|file|processes 1;parent some;flush 0;write 37;read key-up;read refused
+own console, reads refused to the end|processes=1 then=refused|file|processes 1;parent some;flush 0;write 37;read refused
 own console, a run that fails|processes=1 typed=k arriving=k|full|processes 1;parent some;flush 1;write 37;read key-down
 shared console|processes=2 typed=k arriving=k|file|processes 2
 own console, input elsewhere|processes=1 input=no arriving=k|file|processes 1
 own console, output elsewhere|processes=1 output=no arriving=k|file|processes 1
 own console, started by no program|processes=1 parent=no arriving=k|file|processes 1;parent none
+own console with no window|processes=1 window=no arriving=k|file|processes 1
+own console in Windows Terminal, its window never visible|processes=1 window=invisible arriving=k|file|processes 1;parent some;flush 0;write 37;read key-down
+own console, its window hidden|processes=1 shown=hidden arriving=k|file|processes 1
+own console, its window minimized|processes=1 shown=minimized arriving=k|file|processes 1;parent some;flush 0;write 37;read key-down
 CASES
 )
 prompt=$'\r\nPress a key to close this window.\r\n'
@@ -342,6 +416,8 @@ hold_case() { # row
     run "$label" on_scripted_console "$console" "$output" 2
     if [ "$output" = full ]; then
         check_write_error "$label"
+    elif [ "$output" = waits ]; then
+        run_ended "$label" 3 $'console: a read with no event left: the program waits on\r\n' || return
     else
         run_ended "$label" 0 || return
     fi
@@ -352,10 +428,16 @@ hold_case() { # row
     fi
     if [ "$output" = full ]; then
         t_passed "$label: after the error line, waited for ${calls##*;read }"
-    elif [[ $calls == *flush* ]]; then
+    elif [ "$output" = waits ]; then
         check_tail "$label" "$dir/out" "$prompt" &&
             check_messages "$label" "$dir/out.head" 2 &&
-            t_passed "$label: the messages, then the prompt; waited for ${calls##*;read }"
+            t_passed "$label: the messages, then the prompt; none of the events closed it"
+    elif [[ $calls == *flush* ]]; then
+        local last=${calls##*;read }
+        case $last in none | refused) last="reads answering $last, which ended it" ;; esac
+        check_tail "$label" "$dir/out" "$prompt" &&
+            check_messages "$label" "$dir/out.head" 2 &&
+            t_passed "$label: the messages, then the prompt; waited for $last"
     else
         check_messages "$label" "$dir/out" 2 &&
             t_passed "$label: the messages alone, no wait"
@@ -433,6 +515,13 @@ shared_console() {
 no_console() {
     on_logged_console timeout "$hang_seconds" "$(wine_loader)" "$build/tests/windows/jokemsg_test_clock.exe" 1
 }
+# Started by a launcher that shows no console (tests/windows/launch.cpp):
+# no key can come, so the run must end by itself.
+launched_console() { # no-window|hidden
+    on_logged_console timeout "$hang_seconds" "$(wine_loader)" \
+        "$build/tests/windows/launch.exe" "$1" \
+        "$(windows_path "$build/tests/windows/jokemsg_test_clock.exe") 1"
+}
 terminal_console() {
     on_logged_console on_terminal "$(printf '%q ' "$(wine_loader)" \
         "$build/tests/windows/jokemsg_test_clock.exe" 1)"
@@ -467,6 +556,13 @@ wine_console_arch_cases() {
         check_console_log "$label, own console, Ctrl-C" "$dir/console.log" \
             "$waiting;read ctrl-down;read waiting" &&
         t_passed "$label, own console, Ctrl-C: Ctrl alone kept it waiting; Ctrl-C ended it"
+    local how
+    for how in no-window hidden; do
+        run "$label, started $how" launched_console "$how"
+        run_ended "$label, started $how" 0 &&
+            check_console_log "$label, started $how" "$dir/console.log" "processes 1" &&
+            t_passed "$label, started $how: GetConsoleProcessList answered 1; no wait, nobody could see it"
+    done
     run "$label, a console shared with cmd" shared_console
     run_ended "$label, a console shared with cmd" 0 &&
         check_console_log "$label, a console shared with cmd" "$dir/console.log" "processes 2" &&
@@ -541,7 +637,8 @@ stdout_full_case() { # argument
     check_write_error "$label"
 }
 
-# The reader goes away after the first message; the second write fails.
+# The reader goes away after the first message; the second write fails,
+# and says why as it is: a broken pipe (msvcrt calls it EINVAL).
 breaking_pipe() {
     { jokemsg 2; echo $? >rc.jokemsg; } | head -c 2 # early reader: the case itself
 }
@@ -549,6 +646,7 @@ stdout_broken_pipe_case() {
     local label="$arch: stdout a pipe that breaks"
     run "$label" breaking_pipe
     check_bytes "$label" "$dir/out" $'\r\n' &&
+        check_bytes "$label" "$dir/err" $'jokemsg: write error: Broken pipe\r\n' &&
         check_write_error "$label" "$dir/rc.jokemsg"
 }
 
@@ -741,6 +839,9 @@ for arch in "${arches[@]}"; do
     while read -r row; do
         job "$arch: double click, ${row%%|*}" hold_case "$row"
     done <<<"$hold_cases"
+    while read -r row; do
+        job "$arch: test clock, ${row%%|*}" answer_case "$row"
+    done <<<"$answer_cases"
     for clock in precise coarse; do
         while read -r row; do
             job "$arch: test clock, $clock, ${row%%|*}" pause_case "$clock" "$row"
