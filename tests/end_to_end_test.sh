@@ -118,6 +118,27 @@ stdin_run() { # dir
     echo "$?" >"$1/status"
 }
 
+# Each write to standard output takes at most 7 bytes (short_writes,
+# preloaded with the test clock): every message still arrives whole, in
+# order, the rest of each written after its first bytes. Node's own tests
+# make writes of a byte at a time (tests/node/hostile.test.js). The limit
+# only stops a run that hangs (see stdin_run).
+short_writes() {
+    local name="writes that take 7 bytes at a time" dir=$work/short
+    if [ "$platform" = node ]; then
+        t_skipped "$name" "the library is the C library's; Node's tests have writes of a byte"
+        return 0
+    fi
+    mkdir "$dir"
+    t_on_test_clock "2026-12-21 12:34:12.345" virtual /dev/null \
+        env "$preload=$exact_clock_library:${JOKEMSG_SHORT_WRITES_LIBRARY:?short_writes is needed}" \
+        timeout 60 "${jokemsg[@]}" 3 >"$dir/out" 2>"$dir/err"
+    t_check_status "$name: status" 0 "$?"
+    core_file "$dir/expected" 12345 3
+    t_check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
+    t_check "$name: stderr" "" "$(cat "$dir/err")"
+}
+
 # A monotonic clock that stands still while time passes, as a
 # hypervisor's may: each sleep of the pause has slept all it asked by the
 # realtime clock, so none woke early, and the pause of seed 12345, 6 s of
@@ -323,6 +344,7 @@ done
 t_selected "pause across 2038" && t_job 2038 across_2038
 t_selected "pause on a monotonic clock that stands still" && t_job still still_monotonic
 t_selected "stdout on /dev/null, opened for reading and writing" && t_job rdwr read_write_null
+t_selected "writes that take 7 bytes at a time" && t_job short short_writes
 t_job vanished vanished_reader
 t_job clock test_clock_cases
 t_job bytes byte_loop
