@@ -352,8 +352,15 @@ for answer in 1 -5000; do
         -e "$(injected "$sleep_call" EPERM 1+)" -e "inject=$poll_call:retval=$answer:when=1+"
 done
 # The monotonic clock alone refused, or answering 0 unwritten: the pause,
-# which reads it around each sleep, stops.
+# which reads it around each sleep, stops. qemu-user hands the program a
+# reading of its own, written or not.
 for error in EPERM retval=0; do
+    if [ -n "${JOKEMSG_EMULATOR:-}" ] && [ "$error" = retval=0 ]; then
+        t_selected "no vDSO, the monotonic clock answering 0" &&
+            t_skipped "no vDSO, the monotonic clock answering 0" \
+                "qemu-user copies its own reading of the clock, unwritten or not, to the program"
+        continue
+    fi
     start_case "no vDSO, the monotonic clock answering ${error#retval=}" stop no_vdso \
         "monotonic clock (seccomp)" 1+ "$error" counted_no_vdso --monotonic "${error#retval=}"
 done
