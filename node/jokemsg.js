@@ -7,7 +7,6 @@
 // instead of unwinding, so asyncify is never started.
 'use strict';
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const util = require('util');
 
@@ -16,7 +15,7 @@ const util = require('util');
 // first reading at or past its target either way.
 const SLICE_MS = 1000;
 // A wait that ends before half its time has passed on the monotonic clock
-// woke early; the other half leaves room for systems whose waits count in
+// (and, in a pause, on the realtime clock too) woke early; the other half leaves room for systems whose waits count in
 // ticks of their own. Node has no other sleep to fall back to that does
 // not start a process, so a few early wake-ups in a row end the run rather
 // than let it spin.
@@ -43,12 +42,17 @@ function fail(what, reason) {
     process.exit(1);
 }
 
-// Nothing, or why the wait does not sleep.
-function sleep_ms(milliseconds) {
+// How long a wait slept by the monotonic clock, in nanoseconds.
+function wait_ms(milliseconds) {
     const before = process.hrtime.bigint();
     Atomics.wait(sleeper, 0, 0, milliseconds);
-    const slept = process.hrtime.bigint() - before;
-    if (slept * 2n >= BigInt(milliseconds) * 1000000n) {
+    return process.hrtime.bigint() - before;
+}
+
+// Nothing, or why the waits do not sleep: takes one wait that woke early,
+// or, with a slept of null, one that did not.
+function wake_up(milliseconds, slept) {
+    if (slept === null) {
         early_wake_ups = 0;
         return null;
     }
@@ -56,6 +60,43 @@ function sleep_ms(milliseconds) {
         return null;
     return `Atomics.wait returned early ${early_wake_ups} times in a row ` +
         `(the last after ${slept} ns of ${milliseconds} ms)`;
+}
+
+function slept_enough(slept, milliseconds) {
+    return slept * 2n >= BigInt(milliseconds) * 1000000n;
+}
+
+// Nothing, or why the wait does not sleep.
+function sleep_ms(milliseconds) {
+    const slept = wait_ms(milliseconds);
+    return wake_up(milliseconds, slept_enough(slept, milliseconds) ? null : slept);
+}
+
+// The pause's last wait, when it came back short by the monotonic clock
+// ({from, milliseconds, slept}): it woke early only if the realtime clock,
+// as the pause reads it before its next wait, shows it too. A monotonic
+// clock that stands still or runs back, as a hypervisor's may, makes a
+// full wait look short by it alone.
+let short_wait = null;
+
+// Sleeps toward the target, a slice at most, from the reading NOW.
+function pause_slice(target_ms, now) {
+    if (short_wait !== null) {
+        const {from, milliseconds, slept} = short_wait;
+        short_wait = null;
+        const refused = wake_up(milliseconds, now - from >= milliseconds / 2 ? null : slept);
+        if (refused)
+            fail('cannot sleep', refused);
+    }
+    const left = target_ms - now;
+    if (!(left > 0))
+        return;
+    const milliseconds = Math.min(left, SLICE_MS);
+    const slept = wait_ms(milliseconds);
+    if (slept_enough(slept, milliseconds))
+        wake_up(milliseconds, null);
+    else
+        short_wait = {from: now, milliseconds, slept};
 }
 
 function read_clock() {
@@ -82,19 +123,6 @@ function place_arguments(words) {
         address += text.length;
         return address - text.length;
     });
-}
-
-// Node gives a closed standard output /dev/null, opened for reading and
-// writing, before any script runs; a shell's >/dev/null opens it for
-// writing only. Only Linux shows how a descriptor was opened.
-function stdout_was_closed() {
-    try {
-        const info = fs.readFileSync('/proc/self/fdinfo/1', 'latin1');
-        const flags = parseInt(/^flags:\s*([0-7]+)$/m.exec(info)[1], 8);
-        return (flags & 3) === 2 && fs.readlinkSync('/proc/self/fd/1') === '/dev/null';
-    } catch (error) {
-        return false;
-    }
 }
 
 // Says why as the C library words it, which libuv does in lower case.
@@ -133,15 +161,11 @@ function write_all(descriptor, bytes, on_error) {
     }
 }
 
-let checked_stdout = false;
-
 // One write, unless the system takes part of it or the output is full.
+// Node gives a closed standard output /dev/null, opened for reading and
+// writing, before any script runs, as a daemon's standard output is
+// opened: nothing tells the two apart, and the daemon's must be written.
 function write_out(bytes) {
-    if (!checked_stdout) {
-        checked_stdout = true;
-        if (stdout_was_closed())
-            fail('write error', system_reason({errno: -os.constants.errno.EBADF}));
-    }
     write_all(STDOUT, bytes, fail);
 }
 
@@ -155,25 +179,39 @@ const imports = {
         key_pressed: () => false,
         write: text => write_out(Buffer.concat([line_break, text_at(text), line_break])),
         print: text => write_out(text_at(text)),
-        sleep: target_ms => {
-            const left = target_ms - read_clock();
-            const refused = left > 0 ? sleep_ms(Math.min(left, SLICE_MS)) : null;
-            if (refused)
-                fail('cannot sleep', refused);
-        },
+        sleep: target_ms => pause_slice(target_ms, read_clock()),
     },
 };
 
-// Node ignores SIGPIPE, so a reader that has gone would make every write
-// fail; dropping a handler puts the default back, and the run ends at
-// once, quietly, as other programs do. Windows has no such signal, and
-// refuses the handler.
-const ignore = () => {};
-try {
-    process.on('SIGPIPE', ignore);
-    process.off('SIGPIPE', ignore);
-} catch (error) {
-    // Nothing to put back.
+// Whether the process that started node ignores SIGPIPE (a shell's
+// trap '' PIPE), as its children then do: node ignores it before any
+// script runs, whatever it was given. Node itself starts its children
+// with every signal at its default, so a parent that is node passes on
+// nothing. Only Linux shows another process's signals; elsewhere, none.
+function parent_ignores_sigpipe() {
+    const SIGPIPE_BIT = 1n << 12n;
+    try {
+        const status = fs.readFileSync(`/proc/${process.ppid}/status`, 'latin1');
+        const ignored = BigInt(`0x${/^SigIgn:\s*([0-9a-f]+)$/m.exec(status)[1]}`);
+        const parent = fs.readlinkSync(`/proc/${process.ppid}/exe`);
+        return (ignored & SIGPIPE_BIT) !== 0n && parent !== fs.realpathSync(process.execPath);
+    } catch (error) {
+        return false;
+    }
+}
+
+// A reader that has gone ends the run at once, quietly, by SIGPIPE, as
+// other programs do, unless the signal was ignored where the run was
+// started: then the write fails, and says so. Dropping a handler puts
+// the default back; Windows has no such signal, and refuses the handler.
+if (!parent_ignores_sigpipe()) {
+    const ignore = () => {};
+    try {
+        process.on('SIGPIPE', ignore);
+        process.off('SIGPIPE', ignore);
+    } catch (error) {
+        // Nothing to put back.
+    }
 }
 
 const module_ = new WebAssembly.Module(fs.readFileSync(path.join(__dirname, 'jokemsg.wasm')));

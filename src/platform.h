@@ -16,12 +16,13 @@ struct clock_reading {
 
 // One reading of the wall clock: both fields come from the same instant.
 // Never blocks. Seconds are 64 bits wide so that readings past 2038 stay
-// right. When the system refuses the reading, or answers success without
-// having written a time (where the platform can tell: POSIX and Windows
-// hand the call a reading out of range, which it must overwrite), reports
-// the reason on standard error, as write_message does, and returns false;
-// the caller then stops, since no seed and no pause can be had without a
-// clock.
+// right, and may be negative: a clock set before 1970. When the system
+// refuses the reading, answers success without having written a time
+// (where the platform can tell: POSIX and Windows hand the call a reading
+// out of range, which it must overwrite), or gives an answer its call
+// never gives, reports the reason on standard error, as write_message
+// does, and returns false; the caller then stops, since no seed and no
+// pause can be had without a clock.
 bool read_clock(clock_reading &now);
 
 // Whether a key (or other input) is waiting. Never reads, consumes or
@@ -35,10 +36,13 @@ bool key_waiting();
 // platform's line breaks, and flushes it so it is out before any pause.
 // A write that takes part of the text goes on with the rest; one that
 // takes none while answering success is a failure, never asked again and
-// again. An output that another program left non-blocking and that is
+// again, and so is one that reports more than it was given, before
+// anything is written past the text. An interrupted write is written
+// again, once. An output that another program left non-blocking and that is
 // full is waited for, as a blocking one would be, without a busy wait.
 // On failure reports the reason on standard error (written the same way)
-// and returns false; a reason is never "Success".
+// and returns false; a reason is never "Success": an answer that its call
+// never gives, which sets no error number, says so.
 bool write_message(const char *text);
 
 // Writes the text as it stands, each "\n" as the platform's line break,
@@ -58,14 +62,17 @@ bool slash_options();
 // key does. A sleep the system refuses must never become a busy wait: an
 // interrupted one sleeps again, any other failure falls back to a sleep
 // through another call, and when that fails too, the reason goes to
-// standard error and it returns false, for the caller to stop. So must a
-// sleep that answers success without sleeping, where the platform can
+// standard error and it returns false, for the caller to stop; an answer
+// that the call never gives is a failure with a reason of its own. So must
+// a sleep that answers success without sleeping, where the platform can
 // tell: on POSIX an early wake-up is a return before the target having
-// slept less than was asked by the monotonic clock (one that slept what it
-// asked, as a relative sleep of a second at most does, is none); after
-// three early wake-ups in one pause the rest of the pause sleeps through
-// poll(), and a poll() that wakes early too stops the program. On Windows
-// it is a Sleep that slept less than half of what it asked by both the
+// slept less than was asked by both the monotonic clock and the realtime
+// one (a sleep after which either clock moved on by what was asked, as a
+// relative sleep of a second at most does, is none: a monotonic clock
+// that stands still or runs back is no sleep that failed); after three
+// early wake-ups in one pause the rest of the pause sleeps through poll(),
+// and a poll() that wakes early too stops the program. On Windows it is a
+// Sleep that slept less than half of what it asked by both the
 // performance counter and the wall clock; after three in one pause the
 // rest of it waits on the program's own process, and a wait that wakes
 // early too stops the program. Whatever the system answers, a pause costs

@@ -36,6 +36,11 @@ static write_outcome write_all(int descriptor, const char *bytes,
     bool interrupted = false;
     while (size > 0) {
         const ssize_t written = write(descriptor, bytes, size);
+        // Taken before any pointer moves: going on would start the next
+        // write past the end of the bytes.
+        if (written > 0 && static_cast<std::size_t>(written) > size)
+            return {false, 0,
+                    "the system reported more bytes written than it was given"};
         if (written > 0) {
             bytes += written;
             size -= static_cast<std::size_t>(written);
@@ -45,6 +50,10 @@ static write_outcome write_all(int descriptor, const char *bytes,
         }
         if (written == 0)
             return {false, 0, "nothing was written"};
+        // No answer but -1 tells of a failure, and only that one sets
+        // errno; any other is the system's fault, not the output's.
+        if (written != -1)
+            return {false, 0, "write gave an answer that it never gives"};
         // The program handles no signal, so a second interruption in a
         // row is taken for a system that refuses the call.
         if (errno == EINTR && !interrupted) {
@@ -57,8 +66,11 @@ static write_outcome write_all(int descriptor, const char *bytes,
             return {false, errno, nullptr};
         // Full, and non-blocking: waits as a blocking descriptor would.
         pollfd output{descriptor, POLLOUT, 0};
-        if (poll(&output, 1, -1) < 0 && errno != EINTR)
+        const int ready = poll(&output, 1, -1);
+        if (ready == -1 && errno != EINTR)
             return {false, errno, nullptr};
+        if (ready < -1)
+            return {false, 0, "poll gave an answer that it never gives"};
     }
     return {true, 0, nullptr};
 }

@@ -23,8 +23,15 @@ static bool read_written(clockid_t clock, timespec &now)
     // without writing the time leaves them so.
     now.tv_sec = 0;
     now.tv_nsec = -1;
-    if (clock_gettime(clock, &now) != 0) {
+    const int answer = clock_gettime(clock, &now);
+    if (answer == -1) {
         report_failure("cannot read the clock", errno);
+        return false;
+    }
+    // Only -1 sets errno: any other answer but 0 has no reason to tell.
+    if (answer != 0) {
+        report_problem("cannot read the clock",
+                       "clock_gettime gave an answer that it never gives");
         return false;
     }
     if (now.tv_nsec >= 0 && now.tv_nsec < NANOSECONDS_PER_SECOND)
@@ -84,33 +91,60 @@ static bool poll_sleep(const timespec &time)
     int answer = poll(nullptr, 0, milliseconds);
     // The program handles no signal, so an interruption is rare; a second
     // one in a row is taken for a system that refuses the call.
-    if (answer < 0 && errno == EINTR)
+    if (answer == -1 && errno == EINTR)
         answer = poll(nullptr, 0, milliseconds);
     if (answer == 0)
         return true;
-    if (answer < 0)
+    if (answer == -1)
         report_failure("cannot sleep", errno);
-    else
+    else if (answer > 0)
         report_problem("cannot sleep",
                        "poll reported a descriptor ready, with none given");
+    else
+        report_problem("cannot sleep",
+                       "poll gave an answer that it never gives");
     return false;
+}
+
+// Whether the realtime clock moved on by at least that many nanoseconds
+// from one reading to the other.
+static bool moved_on_by(const timespec &from, const timespec &to,
+                        std::int64_t nanoseconds)
+{
+    // Whole seconds are compared first, so that a clock set far cannot
+    // overflow a count of nanoseconds.
+    const std::int64_t seconds = static_cast<std::int64_t>(to.tv_sec) -
+                                 static_cast<std::int64_t>(from.tv_sec);
+    const std::int64_t asked_seconds = nanoseconds / NANOSECONDS_PER_SECOND;
+    if (seconds > asked_seconds + 1)
+        return true;
+    if (seconds < asked_seconds - 1)
+        return false;
+    return seconds * NANOSECONDS_PER_SECOND + (to.tv_nsec - from.tv_nsec) >=
+           nanoseconds;
 }
 
 bool watched_sleep(std::int64_t target_seconds, own_sleep sleep)
 {
     // Counted per pause; each pause has a target of its own, later than
-    // the last one's. A sleep that came back short is only an early
-    // wake-up once the pause goes on: short of the target, the clock had
-    // not been set to it meanwhile.
+    // the last one's. A sleep that came back short by the monotonic clock
+    // is only an early wake-up once the pause goes on (short of the
+    // target, the clock had not been set to it meanwhile), and only when
+    // the realtime clock, read just before this call, shows it too: a
+    // monotonic clock that stands still or runs back, as a hypervisor's
+    // may, makes a full sleep look short by it alone.
     static std::int64_t pause_target = 0;
     static int early_wake_ups = 0;
     static bool came_back_short = false;
+    static timespec slept_from{};
+    static std::int64_t asked_then = 0;
     if (target_seconds != pause_target) {
         pause_target = target_seconds;
         early_wake_ups = 0;
         came_back_short = false;
     }
-    if (came_back_short && ++early_wake_ups > MOST_EARLY_WAKE_UPS) {
+    if (came_back_short && !moved_on_by(slept_from, latest, asked_then) &&
+        ++early_wake_ups > MOST_EARLY_WAKE_UPS) {
         report_problem("cannot sleep", "the system's sleeps return at once");
         return false;
     }
@@ -138,5 +172,7 @@ bool watched_sleep(std::int64_t target_seconds, own_sleep sleep)
     if (!read_monotonic(after))
         return false;
     came_back_short = after - before < asked;
+    slept_from = latest;
+    asked_then = asked;
     return true;
 }

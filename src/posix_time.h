@@ -31,8 +31,9 @@ using own_sleep = int (*)(const timespec &now, std::int64_t target_seconds,
                           std::int64_t &asked);
 
 // How many early wake-ups, each one a return before the target second
-// having slept less than was asked by the monotonic clock, a pause takes
-// from its own sleep before it sleeps through poll() instead.
+// having slept less than was asked by the monotonic clock and by the
+// realtime one, a pause takes from its own sleep before it sleeps through
+// poll() instead.
 constexpr int MOST_EARLY_WAKE_UPS = 3;
 
 // One sleep of the pause toward the target second, from the latest

@@ -10,6 +10,15 @@
 #include "platform.h"
 #include "posix_time.h"
 
+// The error number of nanosleep's answer, 0 for none; an answer it never
+// gives, which sets no errno, is a refusal all the same.
+static int refusal(int answer)
+{
+    if (answer == 0)
+        return 0;
+    return answer == -1 && errno != 0 ? errno : EINVAL;
+}
+
 static int sleep_for(const timespec &now, std::int64_t target_seconds,
                      std::int64_t &asked)
 {
@@ -21,12 +30,13 @@ static int sleep_for(const timespec &now, std::int64_t target_seconds,
     // Interrupted, it sleeps what it has left, once; the program handles no
     // signal, so a second interruption is taken for a refusal.
     timespec rest = left;
-    if (nanosleep(&left, &rest) == 0)
+    const int answer = nanosleep(&left, &rest);
+    if (answer == 0)
         return 0;
-    if (errno != EINTR)
-        return errno;
+    if (answer != -1 || errno != EINTR)
+        return refusal(answer);
     const timespec again = rest;
-    return nanosleep(&again, &rest) == 0 ? 0 : errno;
+    return refusal(nanosleep(&again, &rest));
 }
 
 bool sleep_until(std::int64_t target_seconds)

@@ -12,14 +12,16 @@ bool wait_seconds(std::int16_t seconds)
     if (!read_clock(now))
         return false;
     const std::int64_t target = now.seconds + seconds;
-    std::int64_t reading = 0;
-    while (reading < target) {
+    // The clock is read before the first comparison, not taken as 0: a
+    // clock set before 1970 has targets of 0 and less, which a reading of
+    // 0 would count as reached.
+    for (;;) {
         if (!read_clock(now))
             return false;
-        reading = now.seconds;
         key_waiting();
-        if (reading < target && !sleep_until(target))
+        if (now.seconds >= target)
+            return true;
+        if (!sleep_until(target))
             return false;
     }
-    return true;
 }

@@ -118,6 +118,47 @@ stdin_run() { # dir
     echo "$?" >"$1/status"
 }
 
+# Each write to standard output takes at most 7 bytes (short_writes,
+# preloaded with the test clock): every message still arrives whole, in
+# order, the rest of each written after its first bytes. Node's own tests
+# make writes of a byte at a time (tests/node/hostile.test.js). The limit
+# only stops a run that hangs (see stdin_run).
+short_writes() {
+    local name="writes that take 7 bytes at a time" dir=$work/short
+    if [ "$platform" = node ]; then
+        t_skipped "$name" "the library is the C library's; Node's tests have writes of a byte"
+        return 0
+    fi
+    mkdir "$dir"
+    t_on_test_clock "2026-12-21 12:34:12.345" virtual /dev/null \
+        env "$preload=$exact_clock_library:${JOKEMSG_SHORT_WRITES_LIBRARY:?short_writes is needed}" \
+        timeout 60 "${jokemsg[@]}" 3 >"$dir/out" 2>"$dir/err"
+    t_check_status "$name: status" 0 "$?"
+    core_file "$dir/expected" 12345 3
+    t_check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
+    t_check "$name: stderr" "" "$(cat "$dir/err")"
+}
+
+# A monotonic clock that stands still while time passes, as a
+# hypervisor's may: each sleep of the pause has slept all it asked by the
+# realtime clock, so none woke early, and the pause of seed 12345, 6 s of
+# sleeps a second at most where the sleep is relative, ends on time, as
+# on any clock. Taking the monotonic clock's word alone, three or five
+# such sleeps would end the run. The limit only stops a run that hangs
+# (see stdin_run).
+still_monotonic() {
+    local name="pause on a monotonic clock that stands still" dir=$work/still
+    mkdir "$dir"
+    t_on_test_clock "2026-12-21 12:34:12.345" "virtual still-monotonic" "$dir/clock.log" \
+        timeout 60 "${jokemsg[@]}" 2 >"$dir/out" 2>"$dir/err"
+    t_check_status "$name: status" 0 "$?"
+    core_file "$dir/expected" 12345 2
+    t_check "$name: output" "$(cat -A "$dir/expected")" "$(cat -A "$dir/out")"
+    t_check "$name: stderr" "" "$(cat "$dir/err")"
+    t_check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 6)"
+    t_check "$name: no busy wait" "" "$(busy_wait_problems "$dir/clock.log" 6)"
+}
+
 # A pause across the second at which a signed 32-bit clock overflows:
 # seed 6622 pauses 2 seconds, so from 03:14:06.622 the pause ends at the
 # first reading of 2038-01-19 03:14:08 (2^31 seconds). On the virtual
@@ -165,6 +206,24 @@ vanished_reader() {
         t_check_status "vanished reader: status" 141 "$status"
         t_check "vanished reader: first byte" " 0a" "$(od -An -tx1 "$dir/first")"
         t_check "vanished reader: stderr" "" "$(cat "$dir/err")"
+    fi
+    # Where whoever started it ignores SIGPIPE (a shell's trap '' PIPE,
+    # which its children inherit), the write fails instead, and says why.
+    # On the virtual clock, so that the pauses take no time.
+    if t_selected "vanished reader, SIGPIPE ignored"; then
+        local reader status
+        exec {reader}> >(head -c 1 >/dev/null)
+        (
+            trap '' PIPE
+            t_on_test_clock "2026-12-21 12:34:12.345" virtual /dev/null \
+                timeout 60 "${jokemsg[@]}" -1 2>"$dir/ignored.err" 1>&"$reader"
+        )
+        status=$?
+        exec {reader}>&-
+        wait "$!"
+        t_check_status "vanished reader, SIGPIPE ignored: status" 1 "$status"
+        t_check "vanished reader, SIGPIPE ignored: stderr" "jokemsg: write error: Broken pipe" \
+            "$(cat "$dir/ignored.err")"
     fi
     if t_selected "vanished reader of --list"; then
         exec {gone}> >(:)
@@ -243,6 +302,19 @@ live_write() {
         { print }' "$work/live" | cat -A)"
 }
 
+# Standard output on /dev/null, opened for reading and writing, as a
+# daemon's is: written like any other, so the run goes on to its pause
+# and ends with 0. The limit only stops a run that hangs (see stdin_run).
+read_write_null() {
+    local name="stdout on /dev/null, opened for reading and writing" dir=$work/rdwr
+    mkdir "$dir"
+    t_on_test_clock "2026-12-21 12:34:12.345" virtual "$dir/clock.log" \
+        timeout 60 "${jokemsg[@]}" 2 1<>/dev/null 2>"$dir/err"
+    t_check_status "$name: status" 0 "$?"
+    t_check "$name: stderr" "" "$(cat "$dir/err")"
+    t_check "$name: pause" "" "$(pause_problems "$sleep_kind" "$dir/clock.log" 6)"
+}
+
 # A failed write ends the run at once with status 1 and one line: seed 0
 # would pause 11 seconds before the next message, and the log of the
 # virtual clock shows no sleep. (The test clock keeps its log clear of a
@@ -250,6 +322,10 @@ live_write() {
 # stdin_run).
 failed_write() { # name expected-reason full|closed argument
     t_selected "$1" || return 0
+    if [ "$3" = closed ] && [ "$platform" = node ]; then
+        t_skipped "$1" "node gives a closed standard output /dev/null, opened for reading and writing, before the script starts, as a daemon's is opened"
+        return 0
+    fi
     case $3 in
     full) t_on_test_clock "2026-12-21 12:34:00.000" virtual "$work/write.log" \
         timeout 60 "${jokemsg[@]}" "$4" >/dev/full 2>"$work/err" ;;
@@ -266,6 +342,9 @@ for kind in pipe file eof null closed; do
     t_selected "stdin $kind" && t_job "stdin $kind" stdin_case "$kind"
 done
 t_selected "pause across 2038" && t_job 2038 across_2038
+t_selected "pause on a monotonic clock that stands still" && t_job still still_monotonic
+t_selected "stdout on /dev/null, opened for reading and writing" && t_job rdwr read_write_null
+t_selected "writes that take 7 bytes at a time" && t_job short short_writes
 t_job vanished vanished_reader
 t_job clock test_clock_cases
 t_job bytes byte_loop

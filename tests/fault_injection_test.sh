@@ -7,24 +7,28 @@
 # failed, with each error a sandbox or a sick machine gives (EPERM, ENOSYS,
 # EINTR, EIO, EAGAIN, ENOMEM), at its first use, at a later one and, for
 # the calls the program makes itself, at every use; those also answer 0,
-# success, having done nothing (retval=0). The clock, which the vDSO
-# serves without a system call, is failed twice over: read through
-# syscall() by a preloaded library (a dynamic program), failed by strace
-# like any call; and, the vDSO hidden from the C library, refused by a
-# seccomp filter from the first reading on, or answering 0 there
-# (jokemsg_no_vdso, for static programs too). Last, the sleep and the poll
-# it falls back on are both refused, or both answer 0 at once, or the
-# sleep is refused and the poll answers 1. Each run must either print what
-# the core prints for a seed its start allows, no earlier than its pause
-# allows, with status 0, or stop with what it had printed so far, one line
-# "jokemsg: ..." on standard error, its reason never "Success", and status 1;
-# a call failed in the C library's start-up, before the program's first
-# call, must only end the run at once with nothing on standard output, or
-# leave it unharmed. A busy wait is judged by the calls it makes, not by
-# the processor time it takes: the clock, sleep, poll and write calls of a
-# run, counted in strace's trace or by jokemsg_no_vdso, are a few dozen
-# for a pause that sleeps and thousands for one that spins; a stop before
-# any message sleeps not at all.
+# success, having done nothing (retval=0), and -5000, which no call
+# answers, and a write also reports more bytes than it was given. The
+# clock, which the vDSO serves without a system call, is failed twice
+# over: read through syscall() by a preloaded library (a dynamic program),
+# failed by strace like any call, and answering 1 and -5000 too; and, the
+# vDSO hidden from the C library, refused by a seccomp filter from the
+# first reading on, or answering 0 there (jokemsg_no_vdso, for static
+# programs too), the monotonic clock alone or both. Last, the sleep and
+# the poll it falls back on are both refused, or both answer 0 at once, or
+# the sleep is refused and the poll answers 1 or -5000. Each run must
+# either print what the core prints for a seed its start allows, no
+# earlier than its pause allows, with status 0, or stop with what it had
+# printed so far, one line "jokemsg: ..." on standard error, its reason
+# never "Success", and status 1; a call failed in the C library's
+# start-up, before the program's first call, must only end the run at
+# once with nothing on standard output, or leave it unharmed. A failed
+# sleep or key query, and a write interrupted or finding the output full
+# once, must leave the run to complete. A busy wait is judged by the calls
+# it makes, not by the processor time it takes: the clock, sleep, poll and
+# write calls of a run, counted in strace's trace or by jokemsg_no_vdso,
+# are a few dozen for a pause that sleeps and thousands for one that
+# spins; a stop before any message sleeps not at all.
 # The pauses are the real clock's, 2 to 11 s; a clock the test controls
 # would replace the very calls under test. The runs go side by side,
 # JOKEMSG_FAULT_JOBS at a time (default 32), so that the test takes about
@@ -100,22 +104,31 @@ points() { # names-file [only-these-calls]
 }
 
 # run COMMAND...: runs a command into the case's folder, $dir, recording
-# its output, status, start and end (epoch seconds).
+# its output, status, start and end (epoch seconds). What this shell says
+# of a run that a signal ended ("Segmentation fault", where a refused brk
+# ends a static start-up) goes to a file of the case's, not into the log.
 run() {
     local status=0
     echo "$EPOCHREALTIME" >"$dir/before"
-    timeout -k 2 "$HANG_SECONDS" "$@" >"$dir/out" 2>"$dir/err" </dev/null || status=$?
+    { timeout -k 2 "$HANG_SECONDS" "$@" >"$dir/out" 2>"$dir/err" </dev/null || status=$?; } \
+        2>"$dir/shell"
     echo "$EPOCHREALTIME" >"$dir/end"
     echo "$status" >"$dir/status"
 }
 
 traced() { # strace-option...
     run strace "${follow[@]}" -qq -o "$dir/trace" "$@" "${command[@]}" 2
+    # strace's own warning that an answer of -5000 reads as 4294962296 to
+    # a 32-bit program shares the program's standard error.
+    local err
+    err=$(grep -v -x 'strace: Injected return value [0-9]* will be clipped to [0-9]* in compat personality' \
+        "$dir/err")
+    printf '%s' "${err:+$err$'\n'}" >"$dir/err"
 }
 
 # jokemsg_no_vdso's run, its calls counted.
-counted_no_vdso() { # answer
-    run "$no_vdso" --count "$dir/counts" "$1" "${command[@]}" 2
+counted_no_vdso() { # [--monotonic] answer
+    run "$no_vdso" --count "$dir/counts" "$@" "${command[@]}" 2
 }
 
 # The counted calls a run made, and of them the sleeps: from
@@ -158,7 +171,8 @@ from_a_seed() { # messages ended
 wrong() { why+="${why:+; }$*"; }
 
 # judge NAME KIND HOW CALL WHEN ERROR: one check for the run, its outcome
-# in its name. KIND is start-up, own, or stop for a run that must stop.
+# in its name. KIND is start-up, own, stop for a run that must stop, or
+# complete for one that must complete.
 judge() {
     local name=$1 kind=$2 call=$4 when=$5 error=$6
     local status elapsed calls slept messages lines why=''
@@ -175,7 +189,7 @@ judge() {
             injected=no
             # A later use that this run, with a shorter pause or fewer
             # wake-ups than the listing's, never made.
-            if [ "$status" = 0 ] && [ "$kind" = own ]; then
+            if [ "$status" = 0 ] && [[ $kind == own || $kind == complete ]]; then
                 t_skipped "$name" "this run made no such call to fail"
                 echo "$call|$when|$error|not made" >>"$work/outcomes"
                 return
@@ -216,7 +230,16 @@ judge() {
         wrong "neither the core's output for a seed of its start, on time, nor a stop"
     fi
     [ "$kind" != stop ] || [ "$status" != 0 ] || wrong "a run whose calls all fail cannot complete"
+    [ "$kind" != complete ] || [ "$status" = 0 ] || wrong "a stop, where this failure must leave the run to complete"
     [ "$injected" = yes ] || wrong "the call was not failed"
+    # A write reported larger than it was given leaves nothing after it
+    # to write: a write that follows starts past the end of its bytes.
+    if [ "$error" = retval=200 ] && [ -f "$dir/trace" ]; then
+        local after
+        after=$(awk '/INJECTED/ { failed = 1; next } failed && /^([0-9]+ +)?write\(1,/ { n++ }
+            END { print n + 0 }' "$dir/trace")
+        [ "$after" = 0 ] || wrong "$after writes to standard output after the one that reported more than it was given"
+    fi
     if [ "$calls" = none ]; then
         wrong "no count of its calls"
     elif [ "$calls" -gt "$MOST_CALLS" ]; then
@@ -268,28 +291,46 @@ if [ -n "$clock_syscall" ]; then
 fi
 echo "# calls: $(sort -u "$work/listing/plain" | tr '\n' ' ')"
 
-# How strace gives a call an answer: an error, or retval=0, success with
-# nothing done.
+# How strace gives a call an answer: an error, or retval=N, the call not
+# made and N its answer.
 injected() { # call answer when
     case $2 in
-    retval=0) echo "inject=$1:retval=0:when=$3" ;;
+    retval=*) echo "inject=$1:$2:when=$3" ;;
     *) echo "inject=$1:error=$2:when=$3" ;;
     esac
 }
 
-# The program's own calls also answer 0; a start-up call that does so is
-# the C library's concern, not the program's.
+# What a failure of one of the program's own calls must leave it to do,
+# where it must do more than complete or stop soundly: a sleep, however it
+# fails, gives way to another, and the key query is only asked; a write
+# interrupted once, or finding the output full once, is written again.
+kind_of() { # call when error
+    case $1:$2:$3 in
+    clock_nanosleep*:* | nanosleep:* | poll:* | ppoll*:*) echo complete ;;
+    write:[12]:EINTR | write:[12]:EAGAIN) echo complete ;;
+    write:*:retval=200) echo stop ;;
+    *) echo own ;;
+    esac
+}
+
+# The program's own calls also answer 0, and -5000, which no call answers
+# (nor sets errno with); a write also reports more than it was given (200
+# bytes of a message of at most 81). A start-up call that does so is the C
+# library's concern, not the program's.
 while read -r call when kind; do
     answers=("${errors[@]}")
-    [ "$kind" != own ] || answers+=(retval=0)
+    [ "$kind" != own ] || answers+=(retval=0 retval=-5000)
+    [ "$kind:$call" != own:write ] || answers+=(retval=200)
     for error in "${answers[@]}"; do
-        start_case "$call@$when $error" "$kind" strace "$call" "$when" "$error" \
+        must=$kind
+        [ "$kind" != own ] || must=$(kind_of "$call" "$when" "$error")
+        start_case "$call@$when $error" "$must" strace "$call" "$when" "$error" \
             traced -e "trace=$call,$counted_trace" -e "$(injected "$call" "$error" "$when")"
     done
 done <"$work/points"
 if [ -n "$clock_syscall" ]; then
     while read -r call when kind; do
-        for error in "${errors[@]}" retval=0; do
+        for error in "${errors[@]}" retval=0 retval=1 retval=-5000; do
             start_case "syscall() $call@$when $error" own syscall "$call" "$when" "$error" \
                 traced "${preload[@]}" \
                 -e "trace=$call,$counted_trace" -e "$(injected "$call" "$error" "$when")"
@@ -304,10 +345,25 @@ for error in "${errors[@]}" retval=0; do
         "$error" counted_no_vdso "${error#retval=}"
 done
 # A refused sleep whose poll answers 1, a descriptor ready with none
-# given, which sets no errno either.
-start_case "$sleep_call EPERM and $poll_call@1+ retval=1" stop strace "$sleep_call+$poll_call" 1+ \
-    "EPERM, retval=1" traced -e "trace=$counted_trace" \
-    -e "$(injected "$sleep_call" EPERM 1+)" -e "inject=$poll_call:retval=1:when=1+"
+# given, or -5000, which no poll answers; neither sets errno.
+for answer in 1 -5000; do
+    start_case "$sleep_call EPERM and $poll_call@1+ retval=$answer" stop strace \
+        "$sleep_call+$poll_call" 1+ "EPERM, retval=$answer" traced -e "trace=$counted_trace" \
+        -e "$(injected "$sleep_call" EPERM 1+)" -e "inject=$poll_call:retval=$answer:when=1+"
+done
+# The monotonic clock alone refused, or answering 0 unwritten: the pause,
+# which reads it around each sleep, stops. qemu-user hands the program a
+# reading of its own, written or not.
+for error in EPERM retval=0; do
+    if [ -n "${JOKEMSG_EMULATOR:-}" ] && [ "$error" = retval=0 ]; then
+        t_selected "no vDSO, the monotonic clock answering 0" &&
+            t_skipped "no vDSO, the monotonic clock answering 0" \
+                "qemu-user copies its own reading of the clock, unwritten or not, to the program"
+        continue
+    fi
+    start_case "no vDSO, the monotonic clock answering ${error#retval=}" stop no_vdso \
+        "monotonic clock (seccomp)" 1+ "$error" counted_no_vdso --monotonic "${error#retval=}"
+done
 t_jobs_done checks
 
 # The outcomes, call by call and error by error.

@@ -4,13 +4,14 @@
 // Runs a program whose clock the system refuses, as a sandbox's filter
 // refuses it where the vDSO cannot serve the clock, or answers with
 // success and no time:
-//   jokemsg_no_vdso [--count FILE] ANSWER PROGRAM [ARGUMENT...]
+//   jokemsg_no_vdso [--count FILE] [--monotonic] ANSWER PROGRAM [ARGUMENT...]
 // ANSWER is EPERM, ENOSYS, EINTR, EIO, EAGAIN or ENOMEM, and every clock
 // call then fails with it, through a seccomp filter; or 0, and every clock
-// call then answers 0 without writing the time. With --count, the
-// program's system calls from its exec on are counted, each name's total
-// written to FILE as "NAME COUNT" lines when it ends: strace cannot follow
-// a program that this launcher already traces. Neither a filter nor a
+// call then answers 0 without writing the time. With --monotonic, only the
+// calls that read CLOCK_MONOTONIC do so, and the realtime clock answers. With
+// --count, the program's system calls from its exec on are counted, each name's
+// total written to FILE as "NAME COUNT" lines when it ends: strace cannot
+// follow a program that this launcher already traces. Neither a filter nor a
 // tracer sees a clock read that the vDSO serves, so the vDSO is hidden
 // from the C library: stopped right after its exec, the program's
 // auxiliary vector has its AT_SYSINFO_EHDR entry turned into AT_IGNORE,
@@ -23,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -58,9 +60,10 @@ int error_named(const char *name)
     return -1;
 }
 
-// Every call that reads the clock, in the native processor's numbering
-// and the 32-bit one's, where this machine runs both.
-void refuse_the_clock(int error)
+// Every call that reads the clock, or only those that read the monotonic
+// one, in the native processor's numbering and the 32-bit one's, where
+// this machine runs both.
+void refuse_the_clock(int error, bool monotonic_only)
 {
     scmp_filter_ctx filter = seccomp_init(SCMP_ACT_ALLOW);
     if (filter == nullptr)
@@ -71,8 +74,18 @@ void refuse_the_clock(int error)
     for (const char *call :
          {"clock_gettime", "clock_gettime64", "gettimeofday", "time"}) {
         const int number = seccomp_syscall_resolve_name(call);
-        if (number != __NR_SCMP_ERROR &&
-            seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0) == 0)
+        if (number == __NR_SCMP_ERROR)
+            continue;
+        // Only clock_gettime takes the clock's name, as its first argument.
+        const bool named = std::strncmp(call, "clock_", 6) == 0;
+        if (monotonic_only && !named)
+            continue;
+        const int added =
+            monotonic_only
+                ? seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 1,
+                                   SCMP_A0(SCMP_CMP_EQ, CLOCK_MONOTONIC))
+                : seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0);
+        if (added == 0)
             ++rules;
     }
     if (rules == 0) {
@@ -219,9 +232,16 @@ int main(int argc, char **argv)
         argc -= 2;
         argv += 2;
     }
+    const bool monotonic_only =
+        argc > 1 && std::strcmp(argv[1], "--monotonic") == 0;
+    if (monotonic_only) {
+        --argc;
+        ++argv;
+    }
     const int error = argc > 2 ? error_named(argv[1]) : -1;
     if (error < 0) {
         std::fprintf(stderr, "usage: jokemsg_no_vdso [--count FILE] "
+                             "[--monotonic] "
                              "EPERM|ENOSYS|EINTR|EIO|EAGAIN|ENOMEM|0 "
                              "PROGRAM [ARGUMENT...]\n");
         return 2;
@@ -233,7 +253,7 @@ int main(int argc, char **argv)
     if (pid == 0) {
         if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
             refuse("PTRACE_TRACEME");
-        refuse_the_clock(error);
+        refuse_the_clock(error, monotonic_only);
         execv(argv[2], argv + 2);
         refuse(argv[2]);
     }

@@ -26,6 +26,8 @@ across 2038|2038-01-19 03:14:06.622||2
 set back across 2038|2038-01-19 03:14:06.622|set 1 -2|2
 set forward in 2106|2106-03-01 10:20:12.345|set 2.5 +86400|6
 counted from its own first reading, a second after the seed's|2026-12-21 12:34:07.400|lag 0.7|2
+before 1970, a target of second -8|1969-12-31 23:59:50.000||2
+across 1970, to its very first second|1969-12-31 23:59:52.500||8
 CASES
 )
 

@@ -30,6 +30,7 @@ struct clock_state {
     bool is_virtual;
     std::int64_t lag; // passing after the first reading, on a virtual clock
     bool lagged;
+    bool still_monotonic;
     clock_set sets[MOST_SETS]; // in the order they happen
     int set_count;
     int sets_logged;
@@ -126,6 +127,9 @@ void read_script()
             text = parse_seconds(text + 4, &state.lag);
             if (state.lag < 0)
                 test_clock_refuse("JOKEMSG_CLOCK: a negative lag");
+        } else if (std::strncmp(text, "still-monotonic", 15) == 0) {
+            state.still_monotonic = true;
+            text += 15;
         } else if (std::strncmp(text, "set ", 4) == 0) {
             if (state.set_count == MOST_SETS)
                 test_clock_refuse("JOKEMSG_CLOCK: too many sets");
@@ -138,8 +142,8 @@ void read_script()
                 set.at < state.sets[state.set_count - 2].at)
                 test_clock_refuse("JOKEMSG_CLOCK: sets out of order");
         } else {
-            test_clock_refuse(
-                "JOKEMSG_CLOCK is not \"[virtual] [lag S] [set AT BY]...\"");
+            test_clock_refuse("JOKEMSG_CLOCK is not \"[virtual] [lag S] "
+                              "[still-monotonic] [set AT BY]...\"");
         }
     }
     if (state.step != 0 && (state.is_virtual || state.set_count > 0))
@@ -179,7 +183,7 @@ std::int64_t offset_at(std::int64_t passed)
 std::int64_t value_at(test_clock_id clock, std::int64_t passed)
 {
     if (clock == test_clock_id::monotonic)
-        return MONOTONIC_START + passed;
+        return MONOTONIC_START + (state.still_monotonic ? 0 : passed);
     return state.start + passed + offset_at(passed);
 }
 
@@ -277,6 +281,8 @@ void test_clock_sleep_for(std::int64_t nanoseconds)
 void test_clock_sleep_until(test_clock_id clock, std::int64_t target)
 {
     test_clock_set_up();
+    if (clock == test_clock_id::monotonic && state.still_monotonic)
+        test_clock_refuse("a sleep until a monotonic clock that stands still");
     const std::int64_t before = passed_now();
     for (;;) {
         const std::int64_t now = passed_now();

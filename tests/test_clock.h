@@ -12,14 +12,16 @@
 //                                            running at real speed;
 //   FAKETIME="@YYYY-MM-DD hh:mm:ss[.fff] iN"  stepping N whole seconds at
 //                                            each reading instead;
-//   JOKEMSG_CLOCK="[virtual] [lag S] [set AT BY]..."  with virtual, time
+//   JOKEMSG_CLOCK="[virtual] [lag S] [still-monotonic] [set AT BY]..."
+//       with virtual, time
 //       passes only while the program sleeps, at once and exactly as
 //       asked, and with lag S also S seconds right after the first
 //       reading, as when a loaded machine is slow to write the first
 //       message; each set AT BY sets the realtime clock BY seconds forward
 //       (negative: back) once AT seconds have passed, as an administrator
 //       or NTP would, while the monotonic clock runs on (seconds with up
-//       to nine decimals);
+//       to nine decimals); with still-monotonic, the monotonic clock
+//       stands still while time passes, as a hypervisor's may;
 //   JOKEMSG_CLOCK_LOG=FILE                   one line per event, times in
 //       nanoseconds, E being the time passed since the start:
 //         read realtime|monotonic VALUE E

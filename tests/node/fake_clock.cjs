@@ -7,7 +7,7 @@
 // well, so that the seed would depend on how often it had looked. It
 // takes the same settings and writes the same log as the C library's:
 //   FAKETIME="@YYYY-MM-DD hh:mm:ss[.fff] [iN]"
-//   JOKEMSG_CLOCK="[virtual] [set AT BY]..."
+//   JOKEMSG_CLOCK="[virtual] [lag S] [still-monotonic] [set AT BY]..."
 //   JOKEMSG_CLOCK_LOG=FILE
 // Date.now() is its realtime clock, process.hrtime.bigint() its monotonic
 // one, and Atomics.wait with a timeout its relative sleep. Another clock
@@ -43,6 +43,7 @@ const state = {
     is_virtual: false,
     lag: 0n, // passing after the first reading, on a virtual clock
     lagged: false,
+    still_monotonic: false,
     sets: [], // {at, by}: time passed, in the order they happen
     sets_logged: 0,
     log: null,
@@ -133,6 +134,9 @@ function read_script() {
             [state.lag, text] = parse_seconds(text.slice(4));
             if (state.lag < 0n)
                 refuse('JOKEMSG_CLOCK: a negative lag');
+        } else if (text.startsWith('still-monotonic')) {
+            state.still_monotonic = true;
+            text = text.slice(15);
         } else if (text.startsWith('set ')) {
             if (state.sets.length === MOST_SETS)
                 refuse('JOKEMSG_CLOCK: too many sets');
@@ -145,7 +149,7 @@ function read_script() {
                 refuse('JOKEMSG_CLOCK: sets out of order');
             state.sets.push({at, by});
         } else {
-            refuse('JOKEMSG_CLOCK is not "[virtual] [lag S] [set AT BY]..."');
+            refuse('JOKEMSG_CLOCK is not "[virtual] [lag S] [still-monotonic] [set AT BY]..."');
         }
     }
     if (state.step !== 0n && (state.is_virtual || state.sets.length > 0))
@@ -177,7 +181,7 @@ function offset_at(passed) {
 
 function value_at(clock, passed) {
     if (clock === 'monotonic')
-        return MONOTONIC_START + passed;
+        return MONOTONIC_START + (state.still_monotonic ? 0n : passed);
     return state.start + passed + offset_at(passed);
 }
 
