@@ -4,6 +4,7 @@
 #include "posix_time.h"
 
 #include <cerrno>
+#include <limits>
 
 #include <poll.h>
 
@@ -111,14 +112,17 @@ static bool poll_sleep(const timespec &time)
 static bool moved_on_by(const timespec &from, const timespec &to,
                         std::int64_t nanoseconds)
 {
-    // Whole seconds are compared first, so that a clock set far cannot
-    // overflow a count of nanoseconds.
+    // A clock set so far that its seconds overflow a count of nanoseconds
+    // decides alone, whatever was asked. The bound is worked out by the
+    // compiler: a division at run time would take a 32-bit processor's
+    // 64-bit division from the shared libgcc.
+    constexpr std::int64_t most_seconds =
+        std::numeric_limits<std::int64_t>::max() / NANOSECONDS_PER_SECOND - 1;
     const std::int64_t seconds = static_cast<std::int64_t>(to.tv_sec) -
                                  static_cast<std::int64_t>(from.tv_sec);
-    const std::int64_t asked_seconds = nanoseconds / NANOSECONDS_PER_SECOND;
-    if (seconds > asked_seconds + 1)
+    if (seconds > most_seconds)
         return true;
-    if (seconds < asked_seconds - 1)
+    if (seconds < -most_seconds)
         return false;
     return seconds * NANOSECONDS_PER_SECOND + (to.tv_nsec - from.tv_nsec) >=
            nanoseconds;
