@@ -307,7 +307,7 @@ while read -r _ file; do
     deb) check_deb "$dist/$file" "$file" ;;
     rpm) check_rpm "$dist/$file" "$file" ;;
     # Text, which holds no members.
-    pkgbuild | srcinfo) ;;
+    pkgbuild | srcinfo | sbom) ;;
     windows-zip | web-zip) check_zip "$dist/$file" "$file" Unix ;;
     dos-zip) check_zip "$dist/$file" "$file" MS-DOS ;;
     windows-msi) check_msi "$dist/$file" "$file" ;;
