@@ -417,7 +417,7 @@ msi_packages=(wixl msitools faketime uuid-runtime)
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
 # The Arm packages' compilers are among the static programs'.
-release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm "${msi_packages[@]}"
+release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm jq gnupg "${msi_packages[@]}"
     "${page_packages[@]}" "${node_packages[@]}" "${static_packages[@]}")
 
 # The version is known to the caller: the release's is that of the commit
