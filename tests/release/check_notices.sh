@@ -51,7 +51,7 @@ while IFS=$'\t' read -r kind _ file _; do
     [ -n "$libraries" ] || t_fail "the bill of materials names no library in $file"
     named=()
     while IFS=$'\t' read -r package package_version source_info; do
-        [[ $flat == *"Debian's $package $package_version "* ]] ||
+        [[ $flat == *"Debian's $package $package_version"[\ ,]* ]] ||
             t_fail "$file: its NOTICES does not name Debian's $package $package_version"
         [[ $notices == *"$(</usr/share/doc/"$package"/copyright)"* ]] ||
             t_fail "$file: its NOTICES does not hold the copyright file of $package"
