@@ -39,3 +39,16 @@ endif()
 # iconv and locales would still load its shared libraries at run time, so
 # the linker's warning that a function needs them stops the build.
 target_link_options(jokemsg PRIVATE -Wl,--fatal-warnings -s)
+
+# The C library's license (LGPL-2.1, section 6) asks that a program which
+# shows copyright notices show the library's among them, and where its
+# license is: the release's NOTICES beside the program, made from the map
+# the linker writes here (scripts/link-contents, scripts/notices).
+set(jokemsg_notice_file ${PROJECT_SOURCE_DIR}/packaging/notices/static-version.txt)
+file(READ ${jokemsg_notice_file} jokemsg_notice)
+string(REPLACE "\"" "\\\"" jokemsg_notice "${jokemsg_notice}")
+string(REPLACE "\n" "\\n" jokemsg_notice "${jokemsg_notice}")
+target_compile_definitions(jokemsg_core PRIVATE
+                           "JOKEMSG_NOTICE=\"${jokemsg_notice}\"")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${jokemsg_notice_file})
+target_link_options(jokemsg PRIVATE -Wl,-Map=${PROJECT_BINARY_DIR}/jokemsg.map)

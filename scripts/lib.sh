@@ -86,6 +86,9 @@
 #                              the file name of a kind, of that processor
 #   t_oldest_linux PROGRAM     the oldest Linux a static program's ELF note
 #                              names, as the README gives it (3.2, not 3.2.0)
+#   t_library_row PACKAGE      the name, license and license texts of the
+#                              library a Debian package ships
+#                              (packaging/notices/libraries.tsv)
 #
 # The one job runner, for tests and stages alike, is described at its end.
 #
@@ -415,7 +418,7 @@ msi_packages=(wixl msitools faketime uuid-runtime)
 # scripts/test-release runs a second release as a user who cannot install
 # anything, so it installs this list, and its own beside it, beforehand.
 # The Arm packages' compilers are among the static programs'.
-release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm "${msi_packages[@]}"
+release_packages=(make dpkg-dev "${windows_packages[@]}" zip gzip rpm jq gnupg "${msi_packages[@]}"
     "${page_packages[@]}" "${node_packages[@]}" "${static_packages[@]}")
 
 # The version is known to the caller: the release's is that of the commit
@@ -650,4 +653,20 @@ t_jobs_done() { # [checks|quiet]
 
 t_job_must() { # name [checks|quiet]
     t_job_done "$@" || exit 1
+}
+
+# What packaging/notices/libraries.tsv says of the library a Debian
+# package ships: its name, its license (SPDX) and the common-licenses
+# texts its notices carry, split by tabs; fails for a package no row names.
+t_library_row() { # package
+    local pattern name license texts
+    while IFS=$'\t' read -r pattern name license texts; do
+        [[ -z $pattern || $pattern == '#'* ]] && continue
+        # shellcheck disable=SC2053 # the row's pattern, matched as one
+        if [[ $1 == $pattern ]]; then
+            printf '%s\t%s\t%s\n' "$name" "$license" "$texts"
+            return
+        fi
+    done <"$jokemsg_tree/packaging/notices/libraries.tsv"
+    t_fail "packaging/notices/libraries.tsv names no library for the package $1"
 }

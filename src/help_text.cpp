@@ -55,9 +55,15 @@ const char SLASH_USAGE_TEXT[] =
     "The README.TXT that comes with the program tells more.\n";
 // clang-format on
 
+// A static program carries the C library, whose license wants its
+// copyright shown beside the program's (cmake/static.cmake).
+#ifndef JOKEMSG_NOTICE
+#define JOKEMSG_NOTICE ""
+#endif
+
 const char VERSION_TEXT[] =
     "jokemsg " JOKEMSG_VERSION "\n"
     "Copyright (C) 2026 the jokemsg authors\n"
     "License MIT: <https://opensource.org/license/mit>.\n"
     "This is free software: you are free to change and redistribute it.\n"
-    "There is NO WARRANTY, to the extent permitted by law.\n";
+    "There is NO WARRANTY, to the extent permitted by law.\n" JOKEMSG_NOTICE;

@@ -29,6 +29,7 @@ files="/usr/bin/jokemsg
 /usr/share/fish/vendor_completions.d/jokemsg.fish
 /usr/share/licenses/jokemsg
 /usr/share/licenses/jokemsg/LICENSE
+/usr/share/licenses/jokemsg/NOTICES
 /usr/share/man/man6/jokemsg.6.gz
 /usr/share/zsh
 /usr/share/zsh/site-functions

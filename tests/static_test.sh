@@ -41,6 +41,9 @@ jokemsg=("${emulator[@]}" "$program")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 expected=${JOKEMSG_EXPECTED:?jokemsg_expected is needed}
+# The core's --version, and the C library's copyright, which its license
+# asks a static program to show beside it.
+version_text="$("$expected" --version)"$'\n'"$(<"$(dirname "$0")/../packaging/notices/static-version.txt")"
 predict=${JOKEMSG_PREDICT:?jokemsg_predict is needed}
 
 # A static PIE keeps a dynamic section, for relocating itself, but no
@@ -203,7 +206,7 @@ if [ ${#emulator[@]} -eq 0 ]; then
     fi
     if t_selected "chroot --version"; then
         chroot "$work/root" /jokemsg --version >"$work/chroot-version.out"
-        t_check "chroot --version" "$("$expected" --version)" "$(cat "$work/chroot-version.out")"
+        t_check "chroot --version" "$version_text" "$(cat "$work/chroot-version.out")"
     fi
 fi
 
@@ -217,7 +220,7 @@ fi
 if t_selected --version; then
     "${jokemsg[@]}" --version >"$work/version.out" 2>"$work/version.err"
     t_check "--version: status" 0 "$?"
-    t_check "--version: the core's text" "$("$expected" --version)" "$(cat "$work/version.out")"
+    t_check "--version: the core's text and the C library's copyright" "$version_text" "$(cat "$work/version.out")"
     t_check "--version: the project's version" "jokemsg ${JOKEMSG_VERSION:?}" "$(head -n 1 "$work/version.out")"
 fi
 

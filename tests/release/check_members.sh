@@ -278,7 +278,7 @@ check_msi() { # msi label
         [ "$day $time" = "$want" ] ||
             t_fail "$2: $name ($size bytes) is dated $day $time in its cabinet, not $want"
     done <<<"$listing"
-    [ "$names" = "jokemsg.exe README.txt LICENSE.txt " ] || t_fail "$2: its cabinet holds $names"
+    [ "$names" = "jokemsg.exe README.txt LICENSE.txt NOTICES.txt " ] || t_fail "$2: its cabinet holds $names"
     ! grep -aq 'jokemsg-release\.\|jokemsg-msi\.' "$1" || t_fail "$2 holds a path of its build"
 }
 
@@ -307,7 +307,7 @@ while read -r _ file; do
     deb) check_deb "$dist/$file" "$file" ;;
     rpm) check_rpm "$dist/$file" "$file" ;;
     # Text, which holds no members.
-    pkgbuild | srcinfo) ;;
+    pkgbuild | srcinfo | sbom) ;;
     windows-zip | web-zip) check_zip "$dist/$file" "$file" Unix ;;
     dos-zip) check_zip "$dist/$file" "$file" MS-DOS ;;
     windows-msi) check_msi "$dist/$file" "$file" ;;

@@ -68,6 +68,7 @@ make_msi() { # arch version
     cp "${builds[$1]}/jokemsg.exe" "$files/"
     printf 'jokemsg %s for %s, as installed\r\n' "$2" "$1" >"$files/README.txt"
     cp "$root/LICENSE" "$files/LICENSE.txt"
+    printf 'the notices of jokemsg %s for %s\r\n' "$2" "$1" >"$files/NOTICES.txt"
     SOURCE_DATE_EPOCH=$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s) \
         "$root/scripts/build-msi" "$1" "$2" "$commit $2" "$files" "$work/jokemsg-$2-$1.msi"
 }
@@ -104,7 +105,8 @@ tables_case() { # arch
     t_check "$label: per machine (ALLUSERS)" 1 "$(property "$msi" ALLUSERS)"
     t_check "$label: into jokemsg in ${program_files_ids[$arch]}" "INSTALLDIR ${program_files_ids[$arch]} jokemsg" \
         "$(table "$msi" Directory | awk -F '\t' '$1 == "INSTALLDIR" { print $1, $2, $3 }')"
-    t_check "$label: jokemsg.exe, README.txt and LICENSE.txt" "LICENSE.txt README.txt jokemsg.exe" \
+    t_check "$label: jokemsg.exe, README.txt, LICENSE.txt and NOTICES.txt" \
+        "LICENSE.txt NOTICES.txt README.txt jokemsg.exe" \
         "$(table "$msi" File | cut -f 3 | LC_ALL=C sort | paste -sd ' ')"
     t_check "$label: the processor's UpgradeCode, for both versions" \
         "${upgrade_codes[$arch]} ${upgrade_codes[$arch]}" \
@@ -206,7 +208,7 @@ start_menu_link() {
 # found by name.
 check_installed() { # label version
     local label=$1 files=$work/files-$arch-$2
-    t_check "$label: the files in $install_dir" "LICENSE.txt README.txt jokemsg.exe" "$(installed_files)"
+    t_check "$label: the files in $install_dir" "LICENSE.txt NOTICES.txt README.txt jokemsg.exe" "$(installed_files)"
     if cmp -s "$files/jokemsg.exe" "$unix_dir/jokemsg.exe" && cmp -s "$files/README.txt" "$unix_dir/README.txt"; then
         t_passed "$label: jokemsg.exe and the README of $2, byte for byte"
     else
