@@ -53,12 +53,9 @@ endif()
 # groff reports problems in the page on standard error but still exits 0,
 # so any output at all is the failure.
 if(BUILD_TESTING)
-  jokemsg_find_test_tools(found "the manual page's test" groff)
-  if(found)
-    add_test(NAME manual_page_lint
-      COMMAND ${JOKEMSG_TOOL_groff} -ww -z -man ${jokemsg_manual_page})
-    set_tests_properties(manual_page_lint PROPERTIES FAIL_REGULAR_EXPRESSION ".")
-  endif()
+  jokemsg_add_tool_test(manual_page_lint TOOLS groff
+    COMMAND groff -ww -z -man ${jokemsg_manual_page})
+  set_tests_properties(manual_page_lint PROPERTIES FAIL_REGULAR_EXPRESSION ".")
 endif()
 
 set(CPACK_PACKAGE_NAME jokemsg)
