@@ -62,11 +62,11 @@ function(jokemsg_add_tool_test name)
   if(JOKEMSG_REQUIRE_TEST_TOOLS)
     message(STATUS "The ${name} test: ${reasons}; it fails, "
                    "as every tool is required")
-    add_test(NAME ${name} COMMAND sh -c "echo \"$1\"; exit 1" sh
+    add_test(NAME ${name} COMMAND sh -c "printf '%s\\n' \"$1\"; exit 1" sh
       "Bail out! ${reasons}, and -DJOKEMSG_REQUIRE_TEST_TOOLS=ON requires them")
   else()
     message(STATUS "The ${name} test: ${reasons}; ctest counts it as skipped")
-    add_test(NAME ${name} COMMAND sh -c "echo \"$1\"; exit 77" sh
+    add_test(NAME ${name} COMMAND sh -c "printf '%s\\n' \"$1\"; exit 77" sh
       "1..0 # SKIP ${reasons}")
     set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77
       LABELS "${labels}")
