@@ -21,23 +21,32 @@ const site = path.resolve(process.argv[2] || 'build-web/site');
 const runs = Number(process.argv[3] || 5);
 const out = fs.mkdtempSync(path.join(os.tmpdir(), 'jokemsg-lighthouse-'));
 
-const METRICS = ['first-contentful-paint', 'largest-contentful-paint', 'total-blocking-time',
-                 'cumulative-layout-shift', 'speed-index'];
+const METRICS = [
+    'first-contentful-paint',
+    'largest-contentful-paint',
+    'total-blocking-time',
+    'cumulative-layout-shift',
+    'speed-index',
+];
 
 const host = await serve(site);
 try {
     for (const preset of ['mobile', 'desktop']) {
         const results = [];
         for (let i = 0; i < runs; ++i) {
-            const {report, scores: {performance}} =
-                await lighthouse_scores(host.base, preset, ['performance'], out);
+            const {
+                report,
+                scores: {performance},
+            } = await lighthouse_scores(host.base, preset, ['performance'], out);
             const metrics = METRICS.map(id => `${id} ${report.audits[id].displayValue}`);
             results.push({performance, metrics});
         }
         const sorted = [...results].sort((a, b) => a.performance - b.performance);
         const median = sorted[Math.floor((sorted.length - 1) / 2)];
-        console.log(`lighthouse ${preset}: performance ${median.performance} (median of ${runs}: ` +
-                    `${results.map(r => r.performance).join(', ')}); ${median.metrics.join(', ')}`);
+        console.log(
+            `lighthouse ${preset}: performance ${median.performance} (median of ${runs}: ` +
+                `${results.map(r => r.performance).join(', ')}); ${median.metrics.join(', ')}`,
+        );
     }
 } finally {
     await host.close();

@@ -21,8 +21,12 @@ import {fileURLToPath} from 'node:url';
 
 const repository = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
 const command = path.resolve(process.argv[2] || 'build-node/prefix/bin/jokemsg');
-const tarball = process.argv[3] || fs.readdirSync(path.join(repository, 'build-node', 'dist'))
-    .map(file => path.join(repository, 'build-node', 'dist', file)).find(file => file.endsWith('.tgz'));
+const tarball =
+    process.argv[3] ||
+    fs
+        .readdirSync(path.join(repository, 'build-node', 'dist'))
+        .map(file => path.join(repository, 'build-node', 'dist', file))
+        .find(file => file.endsWith('.tgz'));
 const runs = Number(process.argv[4] || 11);
 const fake_clock = path.join(repository, 'tests', 'node', 'fake_clock.cjs');
 
@@ -35,15 +39,16 @@ function median(values) {
 function milliseconds_to_run(file, args) {
     const start = process.hrtime.bigint();
     const result = child_process.spawnSync(file, args, {stdio: 'ignore'});
-    if (result.status !== 0)
-        throw new Error(`${file} ${args.join(' ')} exited ${result.status}`);
+    if (result.status !== 0) throw new Error(`${file} ${args.join(' ')} exited ${result.status}`);
     return Number(process.hrtime.bigint() - start) / 1e6;
 }
 
 function cpu_ns(pid) {
     let total = 0;
     for (const task of fs.readdirSync(`/proc/${pid}/task`))
-        total += Number(fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'latin1').split(' ')[0]);
+        total += Number(
+            fs.readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'latin1').split(' ')[0],
+        );
     return total;
 }
 
@@ -52,8 +57,11 @@ function cpu_ns(pid) {
 function pause_cost() {
     return new Promise((resolve, reject) => {
         const child = child_process.spawn(command, ['3'], {
-            env: {...process.env, NODE_OPTIONS: `--require=${fake_clock}`,
-                FAKETIME: '@2026-12-21 12:34:06.622'},
+            env: {
+                ...process.env,
+                NODE_OPTIONS: `--require=${fake_clock}`,
+                FAKETIME: '@2026-12-21 12:34:06.622',
+            },
             stdio: ['ignore', 'pipe', 'inherit'],
         });
         let before = null;
@@ -65,8 +73,10 @@ function pause_cost() {
                 before = cpu_ns(child.pid);
                 first = performance.now();
             } else if (pieces === 2) {
-                resolve({cpu_ms: (cpu_ns(child.pid) - before) / 1e6,
-                    late_ms: performance.now() - first - 1378});
+                resolve({
+                    cpu_ms: (cpu_ns(child.pid) - before) / 1e6,
+                    late_ms: performance.now() - first - 1378,
+                });
                 child.kill();
             }
         });
@@ -75,8 +85,7 @@ function pause_cost() {
 }
 
 console.log(`Node ${process.version}; ${runs} runs of each`);
-if (tarball)
-    console.log(`${path.basename(tarball)}: ${fs.statSync(tarball).size} bytes`);
+if (tarball) console.log(`${path.basename(tarball)}: ${fs.statSync(tarball).size} bytes`);
 const ours = [];
 const node_alone = [];
 for (let run = 0; run < runs; ++run) {
@@ -84,18 +93,31 @@ for (let run = 0; run < runs; ++run) {
     node_alone.push(milliseconds_to_run(process.execPath, ['-e', '0']));
 }
 const [a, b] = [median(ours), median(node_alone)];
-console.log(`start-up, jokemsg 0: ${a.toFixed(1)} ms; node -e 0: ${b.toFixed(1)} ms; ` +
-    `jokemsg's own: ${(a - b).toFixed(1)} ms (${(a / b).toFixed(2)} times)`);
+console.log(
+    `start-up, jokemsg 0: ${a.toFixed(1)} ms; node -e 0: ${b.toFixed(1)} ms; ` +
+        `jokemsg's own: ${(a - b).toFixed(1)} ms (${(a / b).toFixed(2)} times)`,
+);
 function spread(values, digits) {
-    return `${median(values).toFixed(digits)} ms (least ${Math.min(...values).toFixed(digits)}, ` +
-        `most ${Math.max(...values).toFixed(digits)})`;
+    return (
+        `${median(values).toFixed(digits)} ms (least ${Math.min(...values).toFixed(digits)}, ` +
+        `most ${Math.max(...values).toFixed(digits)})`
+    );
 }
 
 const pauses = [];
-for (let run = 0; run < runs; ++run)
-    pauses.push(await pause_cost());
-console.log(`CPU of a pause of 1.378 s: ${spread(pauses.map(pause => pause.cpu_ms), 2)}`);
-console.log(`the second message after its due time: ${spread(pauses.map(pause => pause.late_ms), 1)}`);
+for (let run = 0; run < runs; ++run) pauses.push(await pause_cost());
+console.log(
+    `CPU of a pause of 1.378 s: ${spread(
+        pauses.map(pause => pause.cpu_ms),
+        2,
+    )}`,
+);
+console.log(
+    `the second message after its due time: ${spread(
+        pauses.map(pause => pause.late_ms),
+        1,
+    )}`,
+);
 
 const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
 
@@ -112,11 +134,9 @@ async function waiting_cost() {
     const block = Buffer.alloc(4096, 'x');
     let filled = 0;
     try {
-        for (;;)
-            filled += fs.writeSync(writer, block);
+        for (;;) filled += fs.writeSync(writer, block);
     } catch (error) {
-        if (error.code !== 'EAGAIN')
-            throw error;
+        if (error.code !== 'EAGAIN') throw error;
     }
     const child = child_process.spawn('bash', ['-c', 'exec "$0" --list >&3 3>&-', command], {
         stdio: ['ignore', 'ignore', 'inherit', writer],
@@ -136,27 +156,32 @@ async function waiting_cost() {
         try {
             count = fs.readSync(reader, buffer);
         } catch (error) {
-            if (error.code !== 'EAGAIN')
-                throw error;
+            if (error.code !== 'EAGAIN') throw error;
             await sleep(0);
             continue;
         }
-        if (count === 0)
-            break;
+        if (count === 0) break;
         got += count;
-        if (arrived === null && got > filled)
-            arrived = performance.now() - start;
+        if (arrived === null && got > filled) arrived = performance.now() - start;
     }
     fs.closeSync(reader);
     fs.rmSync(folder, {recursive: true});
-    if (await ended !== 0)
-        throw new Error('jokemsg --list into a full pipe failed');
+    if ((await ended) !== 0) throw new Error('jokemsg --list into a full pipe failed');
     return {cpu_ms_per_s, arrived};
 }
 
 const waits = [];
-for (let run = 0; run < runs; ++run)
-    waits.push(await waiting_cost());
-console.log(`a full pipe that does not block: CPU of waiting for room, per second: ` +
-    spread(waits.map(wait => wait.cpu_ms_per_s), 2));
-console.log(`the output after the pipe is read: ${spread(waits.map(wait => wait.arrived), 1)}`);
+for (let run = 0; run < runs; ++run) waits.push(await waiting_cost());
+console.log(
+    `a full pipe that does not block: CPU of waiting for room, per second: ` +
+        spread(
+            waits.map(wait => wait.cpu_ms_per_s),
+            2,
+        ),
+);
+console.log(
+    `the output after the pipe is read: ${spread(
+        waits.map(wait => wait.arrived),
+        1,
+    )}`,
+);

@@ -27,7 +27,9 @@ for (const file of files) {
     total += size;
     console.log(`${file.padEnd(16)} ${String(size).padStart(6)} bytes`);
 }
-console.log(`${'in all'.padEnd(16)} ${String(total).padStart(6)} bytes (${(total / 1024).toFixed(1)} KiB)`);
+console.log(
+    `${'in all'.padEnd(16)} ${String(total).padStart(6)} bytes (${(total / 1024).toFixed(1)} KiB)`,
+);
 
 // Runs in the page before its script: notes when the output first holds
 // text, then when the next frame starts.
@@ -35,8 +37,7 @@ function watch_first_message() {
     window.first_message = new Promise(resolve => {
         const observer = new MutationObserver(() => {
             const output = document.getElementById('output');
-            if (!output || output.textContent === '')
-                return;
+            if (!output || output.textContent === '') return;
             observer.disconnect();
             const written = performance.now();
             requestAnimationFrame(() => resolve({written, drawn: performance.now()}));
@@ -52,9 +53,19 @@ const median = values => {
 };
 
 const browsers = [
-    ['chromium', {browser: 'chrome', executablePath: '/usr/bin/chromium',
-                  args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-                         ...(process.getuid() === 0 ? ['--no-sandbox'] : [])]}],
+    [
+        'chromium',
+        {
+            browser: 'chrome',
+            executablePath: '/usr/bin/chromium',
+            args: [
+                '--disable-gpu',
+                '--no-first-run',
+                '--disable-background-networking',
+                ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+            ],
+        },
+    ],
     ['firefox', {browser: 'firefox', executablePath: '/usr/bin/firefox-esr'}],
 ];
 const url = pathToFileURL(path.join(site, 'index.html')).href + '?count=1';
@@ -76,7 +87,9 @@ for (const [name, options] of browsers) {
         await page.close();
     }
     await browser.close();
-    console.log(`${name}: first message ${median(written).toFixed(1)} ms after the load event, ` +
-                `drawn by ${median(drawn).toFixed(1)} ms (medians of ${runs}; ` +
-                `range ${Math.min(...drawn).toFixed(1)} to ${Math.max(...drawn).toFixed(1)} ms)`);
+    console.log(
+        `${name}: first message ${median(written).toFixed(1)} ms after the load event, ` +
+            `drawn by ${median(drawn).toFixed(1)} ms (medians of ${runs}; ` +
+            `range ${Math.min(...drawn).toFixed(1)} to ${Math.max(...drawn).toFixed(1)} ms)`,
+    );
 }

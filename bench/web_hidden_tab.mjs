@@ -27,7 +27,9 @@ function watch_messages() {
     window.lateness = [];
     document.addEventListener('DOMContentLoaded', () => {
         new MutationObserver(() => window.lateness.push(Date.now() % 1000)).observe(
-            document.getElementById('output'), {childList: true});
+            document.getElementById('output'),
+            {childList: true},
+        );
     });
 }
 
@@ -38,15 +40,25 @@ const median = values => {
 };
 
 const browsers = [
-    ['chromium', {
-        browser: 'chrome', executablePath: '/usr/bin/chromium',
-        args: ['--disable-gpu', '--no-first-run', '--disable-background-networking',
-               ...(process.getuid() === 0 ? ['--no-sandbox'] : [])],
-        // puppeteer's defaults turn the throttling off.
-        ignoreDefaultArgs: ['--disable-background-timer-throttling',
-                            '--disable-backgrounding-occluded-windows',
-                            '--disable-renderer-backgrounding'],
-    }],
+    [
+        'chromium',
+        {
+            browser: 'chrome',
+            executablePath: '/usr/bin/chromium',
+            args: [
+                '--disable-gpu',
+                '--no-first-run',
+                '--disable-background-networking',
+                ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
+            ],
+            // puppeteer's defaults turn the throttling off.
+            ignoreDefaultArgs: [
+                '--disable-background-timer-throttling',
+                '--disable-backgrounding-occluded-windows',
+                '--disable-renderer-backgrounding',
+            ],
+        },
+    ],
     ['firefox', {browser: 'firefox', executablePath: '/usr/bin/firefox-esr'}],
 ];
 
@@ -60,13 +72,18 @@ async function measure(name, options, base) {
         await front.bringToFront();
         const hidden = await page.evaluate(() => document.visibilityState);
         await page.waitForFunction(
-            n => window.lateness.length >= n, {timeout: count * 12000 + 10000, polling: 500}, count);
+            n => window.lateness.length >= n,
+            {timeout: count * 12000 + 10000, polling: 500},
+            count,
+        );
         // The first message follows the load, not a pause.
         const lateness = (await page.evaluate(() => window.lateness)).slice(1);
         const where = base.startsWith('file:') ? 'from disk' : 'over http';
-        return `${name} ${where} (${hidden}): ${lateness.length} pauses ended ` +
-               `${median(lateness)} ms late (median), ${Math.max(...lateness)} ms at most ` +
-               `[${lateness.join(', ')}]`;
+        return (
+            `${name} ${where} (${hidden}): ${lateness.length} pauses ended ` +
+            `${median(lateness)} ms late (median), ${Math.max(...lateness)} ms at most ` +
+            `[${lateness.join(', ')}]`
+        );
     } finally {
         await browser.close();
     }
@@ -75,10 +92,10 @@ async function measure(name, options, base) {
 const host = await serve(site);
 try {
     const bases = [pathToFileURL(site + '/').href, host.base];
-    const lines = await Promise.all(browsers.flatMap(
-        ([name, options]) => bases.map(base => measure(name, options, base))));
-    for (const line of lines)
-        console.log(line);
+    const lines = await Promise.all(
+        browsers.flatMap(([name, options]) => bases.map(base => measure(name, options, base))),
+    );
+    for (const line of lines) console.log(line);
 } finally {
     await host.close();
 }

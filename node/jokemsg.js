@@ -56,10 +56,11 @@ function wake_up(milliseconds, slept) {
         early_wake_ups = 0;
         return null;
     }
-    if (++early_wake_ups < MOST_EARLY_WAKE_UPS)
-        return null;
-    return `Atomics.wait returned early ${early_wake_ups} times in a row ` +
-        `(the last after ${slept} ns of ${milliseconds} ms)`;
+    if (++early_wake_ups < MOST_EARLY_WAKE_UPS) return null;
+    return (
+        `Atomics.wait returned early ${early_wake_ups} times in a row ` +
+        `(the last after ${slept} ns of ${milliseconds} ms)`
+    );
 }
 
 function slept_enough(slept, milliseconds) {
@@ -85,18 +86,14 @@ function pause_slice(target_ms, now) {
         const {from, milliseconds, slept} = short_wait;
         short_wait = null;
         const refused = wake_up(milliseconds, now - from >= milliseconds / 2 ? null : slept);
-        if (refused)
-            fail('cannot sleep', refused);
+        if (refused) fail('cannot sleep', refused);
     }
     const left = target_ms - now;
-    if (!(left > 0))
-        return;
+    if (!(left > 0)) return;
     const milliseconds = Math.min(left, SLICE_MS);
     const slept = wait_ms(milliseconds);
-    if (slept_enough(slept, milliseconds))
-        wake_up(milliseconds, null);
-    else
-        short_wait = {from: now, milliseconds, slept};
+    if (slept_enough(slept, milliseconds)) wake_up(milliseconds, null);
+    else short_wait = {from: now, milliseconds, slept};
 }
 
 function read_clock() {
@@ -116,9 +113,9 @@ function text_at(address) {
 // once however many there are; their addresses, in order. Growing its
 // memory leaves the buffer of before behind.
 function place_arguments(words) {
-    const texts = words.map((word) => Buffer.from(`${word}\0`));
+    const texts = words.map(word => Buffer.from(`${word}\0`));
     let address = exports_.argument_room(texts.reduce((size, text) => size + text.length, 0));
-    return texts.map((text) => {
+    return texts.map(text => {
         new Uint8Array(exports_.memory.buffer, address, text.length).set(text);
         address += text.length;
         return address - text.length;
@@ -128,8 +125,7 @@ function place_arguments(words) {
 // Says why as the C library words it, which libuv does in lower case.
 function system_reason(error) {
     const known = util.getSystemErrorMap().get(error.errno);
-    if (!known)
-        return error.errno === undefined ? error.message : `error ${-error.errno}`;
+    if (!known) return error.errno === undefined ? error.message : `error ${-error.errno}`;
     return known[1].charAt(0).toUpperCase() + known[1].slice(1);
 }
 
@@ -144,18 +140,18 @@ function write_all(descriptor, bytes, on_error) {
         try {
             wrote = fs.writeSync(descriptor, bytes, done);
         } catch (error) {
-            if (error.code !== 'EAGAIN')
-                return on_error('write error', system_reason(error));
+            if (error.code !== 'EAGAIN') return on_error('write error', system_reason(error));
             const refused = sleep_ms(retry_ms);
-            if (refused)
-                return on_error('cannot sleep', refused);
+            if (refused) return on_error('cannot sleep', refused);
             retry_ms = Math.min(retry_ms * 2, LONGEST_RETRY_MS);
             continue;
         }
         // A write that takes nothing would be tried again for ever.
         if (!(wrote > 0))
-            return on_error('write error',
-                `nothing was written (${wrote} of ${bytes.length - done} bytes)`);
+            return on_error(
+                'write error',
+                `nothing was written (${wrote} of ${bytes.length - done} bytes)`,
+            );
         done += wrote;
         retry_ms = FIRST_RETRY_MS;
     }
@@ -223,7 +219,10 @@ exports_ = new WebAssembly.Instance(module_, imports).exports;
 // cannot decode stands where no count can begin, and none follows a
 // count's digits.
 const addresses = place_arguments(process.argv.slice(2));
-const is_clean = (address) => exports_.clean_option(address) !== 0;
+const is_clean = address => exports_.clean_option(address) !== 0;
 const clean = addresses.some(is_clean);
-const first = addresses.find((address) => !is_clean(address));
-process.exitCode = exports_.run(first !== undefined ? first : place_arguments(['1'])[0], clean ? 1 : 0);
+const first = addresses.find(address => !is_clean(address));
+process.exitCode = exports_.run(
+    first !== undefined ? first : place_arguments(['1'])[0],
+    clean ? 1 : 0,
+);

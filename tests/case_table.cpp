@@ -3,6 +3,7 @@
 
 #include "case_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -122,7 +123,7 @@ bool read_clock(const std::string &text, table_row &row, std::string &error)
     row.clock_ms =
         ((days_since_1970(year, month, day) * 24 + hour) * 60 + minute) *
             60000 +
-        second * 1000L + ms;
+        std::int64_t{second} * 1000 + ms;
     // Only the second within the minute and the millisecond make the seed.
     row.seed = second * 1000L + ms;
     return true;
@@ -236,13 +237,15 @@ static bool all_listed(const std::vector<std::string> &named,
                        const char *doing, const std::string &path,
                        std::string &error)
 {
-    for (const std::string &platform : named)
-        if (!has(platforms, platform)) {
-            error = path + ": \"" + platform + "\" " + doing +
-                    ", but is no platform of the list";
-            return false;
-        }
-    return true;
+    const auto unlisted =
+        std::find_if(named.begin(), named.end(), [&](const std::string &name) {
+            return !has(platforms, name);
+        });
+    if (unlisted == named.end())
+        return true;
+    error = path + ": \"" + *unlisted + "\" " + doing +
+            ", but is no platform of the list";
+    return false;
 }
 
 bool read_case_table(const std::string &path, case_table &table,

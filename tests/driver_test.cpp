@@ -254,7 +254,7 @@ std::size_t index_of(std::uint16_t value)
 
 // The messages a clean run leaves out, each with its text, so that the
 // list cannot drift from the table either.
-const std::pair<std::size_t, const char *> LEFT_OUT[] = {
+constexpr std::pair<std::size_t, const char *> LEFT_OUT[] = {
     {8, "Sexual violation on unit 13"},
     {10, "I've not been feeling myself recently sometimes I wonder whether I "
          "am"},
@@ -385,7 +385,7 @@ TEST(CleanRun, LeavesOutExactlyTheListedMessages)
     int kept = 0;
     for (std::uint16_t i = 0; i < MESSAGE_COUNT; ++i) {
         EXPECT_EQ(left_out(i), model_left_out(i)) << "record " << i;
-        kept += !left_out(i);
+        kept += left_out(i) ? 0 : 1;
     }
     EXPECT_EQ(kept, 215);
 }

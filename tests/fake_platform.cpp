@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-fake_world fake;
+// Made before main, as every test's world: a test program that cannot
+// allocate it has nothing to run.
+fake_world fake; // NOLINT(cert-err58-cpp)
 
 void reset_fake(std::deque<clock_reading> readings, clock_reading now)
 {

@@ -39,8 +39,8 @@ namespace {
 
 [[noreturn]] void refuse(const char *what)
 {
-    std::fprintf(stderr, "jokemsg_no_vdso: %s: %s\n", what,
-                 std::strerror(errno));
+    (void)std::fprintf(stderr, "jokemsg_no_vdso: %s: %s\n", what,
+                       std::strerror(errno));
     _exit(125);
 }
 
@@ -125,16 +125,19 @@ std::uint64_t stack_start(pid_t pid)
         refuse(path.c_str());
     char text[1024] = {};
     const std::size_t size = std::fread(text, 1, sizeof text - 1, file);
-    std::fclose(file);
+    (void)std::fclose(file);
     // The name, field 2, is in parentheses and may hold spaces.
     const char *field = std::strrchr(text, ')');
     if (size == 0 || field == nullptr)
         refuse(path.c_str());
-    unsigned long long start = 0;
     // Field 28 is the 26th after the name.
     for (int skipped = 0; skipped < 26 && field != nullptr; ++skipped)
         field = std::strchr(field + 1, ' ');
-    if (field == nullptr || std::sscanf(field, " %llu", &start) != 1)
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long start =
+        field == nullptr ? 0 : std::strtoull(field, &end, 10);
+    if (field == nullptr || end == field || errno != 0)
         refuse("no start of the stack in /proc/PID/stat");
     return start;
 }
@@ -163,7 +166,7 @@ void hide_vdso(pid_t pid, unsigned width)
         at += width;
     at += width;
     for (std::uint64_t type; (type = word_at(m, at)) != AT_NULL;
-         at += 2 * width) {
+         at += 2 * std::uint64_t{width}) {
         if (type != AT_SYSINFO_EHDR)
             continue;
         const std::uint64_t ignore = AT_IGNORE;
@@ -202,7 +205,9 @@ int count_calls(pid_t pid, const char *file)
             continue;
         }
         __ptrace_syscall_info info{};
+        // This request takes the size of its answer in place of an address.
         if (ptrace(PTRACE_GET_SYSCALL_INFO, pid,
+                   // NOLINTNEXTLINE(performance-no-int-to-ptr)
                    reinterpret_cast<void *>(sizeof info), &info) <= 0)
             refuse("PTRACE_GET_SYSCALL_INFO");
         if (info.op != PTRACE_SYSCALL_INFO_ENTRY)
@@ -216,7 +221,7 @@ int count_calls(pid_t pid, const char *file)
     if (out == nullptr)
         refuse(file);
     for (const auto &count : counts)
-        std::fprintf(out, "%s %ld\n", count.first.c_str(), count.second);
+        (void)std::fprintf(out, "%s %ld\n", count.first.c_str(), count.second);
     if (std::fclose(out) != 0)
         refuse(file);
     return status;
@@ -240,10 +245,10 @@ int main(int argc, char **argv)
     }
     const int error = argc > 2 ? error_named(argv[1]) : -1;
     if (error < 0) {
-        std::fprintf(stderr, "usage: jokemsg_no_vdso [--count FILE] "
-                             "[--monotonic] "
-                             "EPERM|ENOSYS|EINTR|EIO|EAGAIN|ENOMEM|0 "
-                             "PROGRAM [ARGUMENT...]\n");
+        (void)std::fprintf(stderr, "usage: jokemsg_no_vdso [--count FILE] "
+                                   "[--monotonic] "
+                                   "EPERM|ENOSYS|EINTR|EIO|EAGAIN|ENOMEM|0 "
+                                   "PROGRAM [ARGUMENT...]\n");
         return 2;
     }
     const unsigned width = word_width(argv[2]);
@@ -271,8 +276,8 @@ int main(int argc, char **argv)
             refuse("waiting for the program");
     }
     if (WIFSIGNALED(status)) {
-        std::signal(WTERMSIG(status), SIG_DFL);
-        std::raise(WTERMSIG(status));
+        (void)std::signal(WTERMSIG(status), SIG_DFL);
+        (void)std::raise(WTERMSIG(status));
         return 128 + WTERMSIG(status);
     }
     return WEXITSTATUS(status);

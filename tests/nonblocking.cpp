@@ -28,8 +28,8 @@ namespace {
 
 [[noreturn]] void refuse(const char *what)
 {
-    std::fprintf(stderr, "jokemsg_nonblocking: %s: %s\n", what,
-                 std::strerror(errno));
+    (void)std::fprintf(stderr, "jokemsg_nonblocking: %s: %s\n", what,
+                       std::strerror(errno));
     _exit(125);
 }
 
@@ -53,8 +53,8 @@ pid_t start(char **argv, int output)
 int ended_as(int status)
 {
     if (WIFSIGNALED(status)) {
-        std::signal(WTERMSIG(status), SIG_DFL);
-        std::raise(WTERMSIG(status));
+        (void)std::signal(WTERMSIG(status), SIG_DFL);
+        (void)std::raise(WTERMSIG(status));
         return 128 + WTERMSIG(status);
     }
     return WEXITSTATUS(status);
@@ -137,9 +137,9 @@ int main(int argc, char **argv)
         return full_pipe(std::strtol(argv[2], nullptr, 10), argv + 3);
     if (argc > 2 && std::strcmp(argv[1], "set") == 0)
         return set_nonblocking(argv + 2);
-    std::fprintf(stderr, "usage: jokemsg_nonblocking full-pipe SECONDS "
-                         "PROGRAM [ARGUMENT...]\n"
-                         "       jokemsg_nonblocking set PROGRAM "
-                         "[ARGUMENT...]\n");
+    (void)std::fprintf(stderr, "usage: jokemsg_nonblocking full-pipe SECONDS "
+                               "PROGRAM [ARGUMENT...]\n"
+                               "       jokemsg_nonblocking set PROGRAM "
+                               "[ARGUMENT...]\n");
     return 2;
 }

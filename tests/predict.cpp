@@ -50,13 +50,15 @@ int main(int argc, char **argv)
             break;
     }
     if (first >= argc) {
-        std::fprintf(stderr, "usage: jokemsg_predict [--crlf] [--dos] "
-                             "[--slash-help] OUTPUT_FILE [ARGUMENT...]\n");
+        (void)std::fprintf(stderr,
+                           "usage: jokemsg_predict [--crlf] [--dos] "
+                           "[--slash-help] OUTPUT_FILE [ARGUMENT...]\n");
         return 2;
     }
     std::ifstream file(argv[first], std::ios::binary);
     if (!file) {
-        std::fprintf(stderr, "jokemsg_predict: cannot read %s\n", argv[first]);
+        (void)std::fprintf(stderr, "jokemsg_predict: cannot read %s\n",
+                           argv[first]);
         return 2;
     }
     const std::string output{std::istreambuf_iterator<char>(file), {}};

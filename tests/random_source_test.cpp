@@ -65,8 +65,8 @@ TEST(PickMessage, ReachesEveryIndexAlmostEvenly)
     int by_138 = 0;
     int by_137 = 0;
     for (int h : hits) {
-        by_138 += h == 138;
-        by_137 += h == 137;
+        by_138 += h == 138 ? 1 : 0;
+        by_137 += h == 137 ? 1 : 0;
     }
     EXPECT_EQ(by_138, 162);
     EXPECT_EQ(by_137, 76);

@@ -88,7 +88,10 @@ void read_faketime()
     const char *text = std::getenv("FAKETIME");
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     int used = 0;
+    // FAKETIME is the test's own: a field out of range is the test's
+    // mistake, and the count of fields and %n catch any other shape.
     if (text == nullptr ||
+        // NOLINTNEXTLINE(cert-err34-c)
         std::sscanf(text, "@%d-%d-%d %d:%d:%d%n", &year, &month, &day, &hour,
                     &minute, &second, &used) != 6)
         test_clock_refuse(
@@ -106,10 +109,12 @@ void read_faketime()
     long step = 0;
     used = 0;
     if (*rest != '\0' &&
+        // NOLINTNEXTLINE(cert-err34-c): as above
         (std::sscanf(rest, " i%ld%n", &step, &used) != 1 || rest[used] != '\0'))
         test_clock_refuse("FAKETIME ends in something other than \" iN\"");
     const std::int64_t seconds = days_from_civil(year, month, day) * 86400 +
-                                 hour * 3600 + minute * 60 + second;
+                                 std::int64_t{hour} * 3600 +
+                                 std::int64_t{minute} * 60 + second;
     state.start = seconds * NANOSECONDS_PER_SECOND + milliseconds * 1000000;
     state.step = step * NANOSECONDS_PER_SECOND;
 }

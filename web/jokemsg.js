@@ -29,8 +29,7 @@
     // The form never reloads the page, whatever else fails.
     document.getElementById('controls').addEventListener('submit', function (event) {
         event.preventDefault();
-        if (typeof WebAssembly === 'object')
-            start(field.value, clean_box.checked);
+        if (typeof WebAssembly === 'object') start(field.value, clean_box.checked);
     });
     if (typeof WebAssembly !== 'object') {
         status.dataset.state = 'failed';
@@ -48,8 +47,7 @@
     function decode_base64(text) {
         var binary = atob(text);
         var bytes = new Uint8Array(binary.length);
-        for (var i = 0; i < binary.length; ++i)
-            bytes[i] = binary.charCodeAt(i);
+        for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
         return bytes;
     }
 
@@ -68,8 +66,7 @@
         function fire(id) {
             var callback = pending[id];
             delete pending[id];
-            if (callback)
-                callback.done();
+            if (callback) callback.done();
         }
         function wait_here(id, ms) {
             if (cell) {
@@ -89,8 +86,7 @@
             worker.onerror = function (event) {
                 event.preventDefault();
                 worker = null;
-                for (var id in pending)
-                    wait_here(id, pending[id].ms);
+                for (var id in pending) wait_here(id, pending[id].ms);
             };
         } catch (error) {
             worker = null;
@@ -107,10 +103,8 @@
             wait: function (ms, done) {
                 var id = ++last_id;
                 pending[id] = {ms: ms, done: done};
-                if (worker)
-                    worker.postMessage({id: id, ms: ms});
-                else
-                    wait_here(id, ms);
+                if (worker) worker.postMessage({id: id, ms: ms});
+                else wait_here(id, ms);
                 return id;
             },
             cancel: function (id) {
@@ -136,8 +130,7 @@
     // Once a frame: reading the height after every message would lay the
     // page out again for each of a burst of them.
     function keep_to_bottom() {
-        if (scroll_pending)
-            return;
+        if (scroll_pending) return;
         scroll_pending = true;
         requestAnimationFrame(function () {
             scroll_pending = false;
@@ -156,11 +149,9 @@
     // printed nothing for a text that is no number says what the field
     // takes, since nothing else on the page would.
     function describe(run, state) {
-        if (run.exports === null)
-            return '';
+        if (run.exports === null) return '';
         var text = run.written + ' of ' + run.total + (run.total === 1 ? ' message' : ' messages');
-        if (run.printed && run.written === 0)
-            text = 'done';
+        if (run.printed && run.written === 0) text = 'done';
         else if (state === 'done' && run.written === 0 && !is_number(run.text))
             text = 'no messages: the Count field takes a whole number, such as 3';
         return state === 'stopped' ? text + ', stopped' : text;
@@ -170,21 +161,18 @@
         status.dataset.state = state;
         var text = describe(run, state);
         // The same words again would be announced again.
-        if (status.textContent !== text)
-            status.textContent = text;
+        if (status.textContent !== text) status.textContent = text;
         next.textContent = '';
         var had_focus = document.activeElement === stop_button;
         stop_button.disabled = state !== 'running';
-        if (had_focus && stop_button.disabled)
-            run_button.focus();
+        if (had_focus && stop_button.disabled) run_button.focus();
     }
 
     // Beside the status, not in it: a live region that changed every
     // second would be read out every second.
     function show_countdown(target_ms, now) {
         var text = 'next in ' + Math.max(Math.ceil((target_ms - now) / 1000), 0) + ' s';
-        if (next.textContent !== text)
-            next.textContent = text;
+        if (next.textContent !== text) next.textContent = text;
     }
 
     function imports(run) {
@@ -258,8 +246,7 @@
 
     function finish(run, state) {
         timer.cancel(run.timer);
-        if (current === run)
-            current = null;
+        if (current === run) current = null;
         show(run, state);
     }
 
@@ -269,34 +256,46 @@
             timer = make_timer();
             module_ready = WebAssembly.compile(decode_base64(jokemsg_module));
         }
-        if (current)
-            finish(current, 'stopped');
-        var run = {exports: null, text: text, argument: 0, clean: clean ? 1 : 0, timer: 0,
-                   written: 0, total: 0, printed: false};
+        if (current) finish(current, 'stopped');
+        var run = {
+            exports: null,
+            text: text,
+            argument: 0,
+            clean: clean ? 1 : 0,
+            timer: 0,
+            written: 0,
+            total: 0,
+            printed: false,
+        };
         current = run;
         output.textContent = '';
         show(run, 'running');
-        module_ready.then(function (module) {
-            return WebAssembly.instantiate(module, imports(run));
-        }).then(function (instance) {
-            if (current !== run)
-                return;
-            run.exports = instance.exports;
-            run.argument = place_argument(run.exports, text);
-            run.total = run.exports.count(run.argument);
-            resume(run);
-        }).catch(function (error) {
-            fail(run, error);
-        });
+        module_ready
+            .then(function (module) {
+                return WebAssembly.instantiate(module, imports(run));
+            })
+            .then(function (instance) {
+                if (current !== run) return;
+                run.exports = instance.exports;
+                run.argument = place_argument(run.exports, text);
+                run.total = run.exports.count(run.argument);
+                resume(run);
+            })
+            .catch(function (error) {
+                fail(run, error);
+            });
     }
 
     // Noted, never taken: the page's keys still do what they do.
-    document.addEventListener('keydown', function () {
-        key_pressed = true;
-    }, true);
+    document.addEventListener(
+        'keydown',
+        function () {
+            key_pressed = true;
+        },
+        true
+    );
     stop_button.addEventListener('click', function () {
-        if (current)
-            finish(current, 'stopped');
+        if (current) finish(current, 'stopped');
     });
 
     // As on the command line: the address's count starts a run at once,
@@ -304,8 +303,7 @@
     // which the address may hold, so the run takes the address's text
     // itself.
     var query = new URLSearchParams(location.search);
-    if (query.get('clean') === '1')
-        clean_box.checked = true;
+    if (query.get('clean') === '1') clean_box.checked = true;
     if (query.has('count')) {
         field.value = query.get('count');
         start(query.get('count'), clean_box.checked);

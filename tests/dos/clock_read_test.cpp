@@ -23,6 +23,9 @@ instant parse(const std::string &text)
 {
     instant at{};
     std::tm &t = at.date_and_time;
+    // The instants are this file's own, and the count of fields read is
+    // checked.
+    // NOLINTNEXTLINE(cert-err34-c)
     const int fields = std::sscanf(
         text.c_str(), "%d-%d-%d %d:%d:%d.%d", &t.tm_year, &t.tm_mon, &t.tm_mday,
         &t.tm_hour, &t.tm_min, &t.tm_sec, &at.hundredths);
@@ -70,6 +73,9 @@ struct clock_case {
 
 // The calls go date, time, date, and the time again only when the two
 // dates differ.
+// Made before main: a test program that cannot allocate it has nothing to
+// run.
+// NOLINTNEXTLINE(cert-err58-cpp)
 const clock_case CLOCK_CASES[] = {
     {"within_a_day",
      {"2024-06-15 12:34:56.00", "2024-06-15 12:34:56.99",

@@ -24,8 +24,11 @@ const tarball = setting('JOKEMSG_TARBALL');
 const seed_12345 = core_prints('--seed=12345', '3');
 
 test('jokemsg -1: its first messages, until the reader has had enough', () => {
-    const result = run_at('@2026-12-21 12:34:12.345 i11', 'bash',
-        ['-c', '"$0" -1 | head -n 6; echo "status ${PIPESTATUS[0]}"', command]);
+    const result = run_at('@2026-12-21 12:34:12.345 i11', 'bash', [
+        '-c',
+        '"$0" -1 | head -n 6; echo "status ${PIPESTATUS[0]}"',
+        command,
+    ]);
     assert.equal(result.stdout.toString('latin1'), seed_12345 + 'status 141\n');
     assert.equal(result.stderr.toString(), '');
 });
@@ -37,9 +40,12 @@ test('npx from the tarball', () => {
         // for a command, and one with a single "/" for a GitHub project.
         const folder = path.dirname(path.dirname(tarball));
         const typed = `./${path.relative(folder, tarball)}`;
-        const result = run_at('@2026-12-21 12:34:12.345 i11', npx,
+        const result = run_at(
+            '@2026-12-21 12:34:12.345 i11',
+            npx,
             [...npx_first, '--yes', '--offline', '--cache', cache, typed, '3'],
-            {cwd: folder});
+            {cwd: folder},
+        );
         assert.equal(result.stderr.toString(), '');
         assert.equal(result.stdout.toString('latin1'), seed_12345);
         assert.equal(result.status, 0);

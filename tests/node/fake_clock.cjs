@@ -75,8 +75,11 @@ function days_from_civil(year, month, day) {
     const era = Math.floor(year / 400);
     const year_of_era = year - era * 400;
     const day_of_year = Math.floor((153 * (month + (month > 2 ? -3 : 9)) + 2) / 5) + day - 1;
-    const day_of_era = year_of_era * 365 + Math.floor(year_of_era / 4) -
-        Math.floor(year_of_era / 100) + day_of_year;
+    const day_of_era =
+        year_of_era * 365 +
+        Math.floor(year_of_era / 4) -
+        Math.floor(year_of_era / 100) +
+        day_of_year;
     return era * 146097 + day_of_era - 719468;
 }
 
@@ -84,8 +87,7 @@ function days_from_civil(year, month, day) {
 // start of TEXT: its nanoseconds and the text after it.
 function parse_seconds(text) {
     const parts = /^([-+]?)(\d+)(?:\.(\d{0,9}))?/.exec(text);
-    if (!parts)
-        refuse('JOKEMSG_CLOCK: a number of seconds is missing');
+    if (!parts) refuse('JOKEMSG_CLOCK: a number of seconds is missing');
     const [all, sign, whole, part = ''] = parts;
     const nanoseconds = BigInt(whole) * NANOSECONDS_PER_SECOND + BigInt(part.padEnd(9, '0'));
     return [sign === '-' ? -nanoseconds : nanoseconds, text.slice(all.length)];
@@ -95,29 +97,29 @@ function read_faketime() {
     const text = process.env.FAKETIME;
     // As sscanf's "@%d-%d-%d %d:%d:%d" reads it.
     const number = '\\s*([-+]?\\d+)';
-    const parts = new RegExp(`^@${number}-${number}-${number} ${number}:${number}:${number}(.*)$`, 's')
-        .exec(text);
-    if (!parts)
-        refuse('FAKETIME is not "@YYYY-MM-DD hh:mm:ss[.fff] [iN]"');
+    const parts = new RegExp(
+        `^@${number}-${number}-${number} ${number}:${number}:${number}(.*)$`,
+        's',
+    ).exec(text);
+    if (!parts) refuse('FAKETIME is not "@YYYY-MM-DD hh:mm:ss[.fff] [iN]"');
     const [year, month, day, hour, minute, second] = parts.slice(1, 7).map(Number);
     let rest = parts[7];
     let milliseconds = 0;
     if (/^\.\d/.test(rest)) {
         const digits = /^\.(\d+)/.exec(rest)[1];
-        if (digits.length !== 3)
-            refuse('FAKETIME has not three digits after the seconds');
+        if (digits.length !== 3) refuse('FAKETIME has not three digits after the seconds');
         milliseconds = Number(digits);
         rest = rest.slice(4);
     }
     let step = 0n;
     if (rest !== '') {
         const rate = /^\s*i([-+]?\d+)$/.exec(rest);
-        if (!rate)
-            refuse('FAKETIME ends in something other than " iN"');
+        if (!rate) refuse('FAKETIME ends in something other than " iN"');
         step = BigInt(rate[1]);
     }
     const seconds = days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
-    state.start = BigInt(seconds) * NANOSECONDS_PER_SECOND +
+    state.start =
+        BigInt(seconds) * NANOSECONDS_PER_SECOND +
         BigInt(milliseconds) * NANOSECONDS_PER_MILLISECOND;
     state.step = step * NANOSECONDS_PER_SECOND;
 }
@@ -132,17 +134,14 @@ function read_script() {
             text = text.slice(7);
         } else if (text.startsWith('lag ')) {
             [state.lag, text] = parse_seconds(text.slice(4));
-            if (state.lag < 0n)
-                refuse('JOKEMSG_CLOCK: a negative lag');
+            if (state.lag < 0n) refuse('JOKEMSG_CLOCK: a negative lag');
         } else if (text.startsWith('still-monotonic')) {
             state.still_monotonic = true;
             text = text.slice(15);
         } else if (text.startsWith('set ')) {
-            if (state.sets.length === MOST_SETS)
-                refuse('JOKEMSG_CLOCK: too many sets');
+            if (state.sets.length === MOST_SETS) refuse('JOKEMSG_CLOCK: too many sets');
             const [at, after_at] = parse_seconds(text.slice(4));
-            if (!after_at.startsWith(' '))
-                refuse('JOKEMSG_CLOCK: set AT BY');
+            if (!after_at.startsWith(' ')) refuse('JOKEMSG_CLOCK: set AT BY');
             const [by, after_by] = parse_seconds(after_at.slice(1));
             text = after_by;
             if (state.sets.length > 0 && at < state.sets[state.sets.length - 1].at)
@@ -167,28 +166,27 @@ function read_script() {
 // One line of the log, written at once, so that it is whole however the
 // program ends.
 function log_event(line) {
-    if (state.log !== null)
-        write_sync(state.log, `${line}\n`);
+    if (state.log !== null) write_sync(state.log, `${line}\n`);
 }
 
 function offset_at(passed) {
     let offset = 0n;
-    for (const set of state.sets)
-        if (set.at <= passed)
-            offset += set.by;
+    for (const set of state.sets) if (set.at <= passed) offset += set.by;
     return offset;
 }
 
 function value_at(clock, passed) {
-    if (clock === 'monotonic')
-        return MONOTONIC_START + (state.still_monotonic ? 0n : passed);
+    if (clock === 'monotonic') return MONOTONIC_START + (state.still_monotonic ? 0n : passed);
     return state.start + passed + offset_at(passed);
 }
 
 // Logs the sets that have happened by now, each once.
 function log_sets(passed) {
-    for (; state.sets_logged < state.sets.length && state.sets[state.sets_logged].at <= passed;
-        ++state.sets_logged) {
+    for (
+        ;
+        state.sets_logged < state.sets.length && state.sets[state.sets_logged].at <= passed;
+        ++state.sets_logged
+    ) {
         const set = state.sets[state.sets_logged];
         const after = value_at('realtime', set.at);
         log_event(`set ${set.at} ${after - set.by} ${after}`);
@@ -196,8 +194,7 @@ function log_sets(passed) {
 }
 
 function passed_now() {
-    if (state.is_virtual)
-        return state.passed;
+    if (state.is_virtual) return state.passed;
     const real = real_hrtime();
     if (!state.started) {
         state.started = true;
@@ -212,16 +209,14 @@ function real_sleep(nanoseconds) {
 
 // Lets time pass until the given time since the start.
 function pass_until(passed) {
-    if (state.step !== 0n)
-        refuse('a sleep on a clock that steps at each reading');
+    if (state.step !== 0n) refuse('a sleep on a clock that steps at each reading');
     if (state.is_virtual) {
         if (passed > state.passed) {
             state.passed = passed;
             state.readings_without_sleep = 0;
         }
     } else {
-        for (let now = passed_now(); now < passed; now = passed_now())
-            real_sleep(passed - now);
+        for (let now = passed_now(); now < passed; now = passed_now()) real_sleep(passed - now);
     }
     log_sets(passed_now());
 }
@@ -233,7 +228,9 @@ function read(clock) {
     if (state.step === 0n) {
         passed = passed_now();
         if (state.is_virtual && ++state.readings_without_sleep > MOST_READINGS_WITHOUT_SLEEP)
-            refuse('the clock is read over and over while no time passes: a pause that does not sleep');
+            refuse(
+                'the clock is read over and over while no time passes: a pause that does not sleep',
+            );
     }
     log_sets(passed);
     const value = value_at(clock, passed);
@@ -254,8 +251,7 @@ function sleep_for(nanoseconds) {
 // Milliseconds, rounded down also before 1970, as Date.now() gives them.
 function milliseconds_of(nanoseconds) {
     let milliseconds = nanoseconds / NANOSECONDS_PER_MILLISECOND;
-    if (nanoseconds % NANOSECONDS_PER_MILLISECOND < 0n)
-        milliseconds -= 1n;
+    if (nanoseconds % NANOSECONDS_PER_MILLISECOND < 0n) milliseconds -= 1n;
     return Number(milliseconds);
 }
 
@@ -267,30 +263,33 @@ function install() {
     const unfaked = name => () => refuse(`${name} reads a clock that is not faked`);
     globalThis.Date = new Proxy(RealDate, {
         apply: unfaked('Date()'),
-        construct: (target, args, new_target) => args.length === 0 ?
-            refuse('new Date() reads a clock that is not faked') :
-            Reflect.construct(target, args, new_target),
+        construct: (target, args, new_target) =>
+            args.length === 0
+                ? refuse('new Date() reads a clock that is not faked')
+                : Reflect.construct(target, args, new_target),
     });
     const hrtime = unfaked('process.hrtime()');
     hrtime.bigint = () => read('monotonic');
     process.hrtime = hrtime;
     // Node 18 has performance.now() read-only where it is found, but lets
     // a property of the object's own stand in front of it.
-    Object.defineProperty(globalThis.performance, 'now',
-        {value: unfaked('performance.now()'), configurable: true, writable: true});
+    Object.defineProperty(globalThis.performance, 'now', {
+        value: unfaked('performance.now()'),
+        configurable: true,
+        writable: true,
+    });
     // A wait that nothing ever wakes: its timeout, in milliseconds, is a
     // relative sleep, and a value other than the one expected returns at
     // once, as the real one does.
     Atomics.wait = (array, index, value, timeout) => {
-        if (Atomics.load(array, index) != value) // eslint-disable-line eqeqeq
+        if (Atomics.load(array, index) != value)
+            // eslint-disable-line eqeqeq
             return 'not-equal';
         const milliseconds = timeout === undefined ? Infinity : Number(timeout);
-        if (!Number.isFinite(milliseconds))
-            refuse('a wait without end');
+        if (!Number.isFinite(milliseconds)) refuse('a wait without end');
         sleep_for(BigInt(Math.round(Math.max(milliseconds, 0) * 1e6)));
         return 'timed-out';
     };
 }
 
-if (process.env.FAKETIME !== undefined && is_jokemsg())
-    install();
+if (process.env.FAKETIME !== undefined && is_jokemsg()) install();

@@ -36,30 +36,32 @@ function refuse(why) {
 }
 
 function read_faults(text) {
-    const faults = {write_nothing_from: Infinity, one_byte: false, eagain: 0, wait_now: false,
-        nan_from: Infinity};
+    const faults = {
+        write_nothing_from: Infinity,
+        one_byte: false,
+        eagain: 0,
+        wait_now: false,
+        nan_from: Infinity,
+    };
     for (const word of text.split(' ').filter(Boolean)) {
         let parts;
-        if ((parts = /^write=0@(\d+)$/.exec(word)))
-            faults.write_nothing_from = Number(parts[1]);
-        else if (word === 'write=1')
-            faults.one_byte = true;
+        if ((parts = /^write=0@(\d+)$/.exec(word))) faults.write_nothing_from = Number(parts[1]);
+        else if (word === 'write=1') faults.one_byte = true;
         else if ((parts = /^write=EAGAIN:(\d+|all)$/.exec(word)))
             faults.eagain = parts[1] === 'all' ? Infinity : Number(parts[1]);
-        else if (word === 'wait=now')
-            faults.wait_now = true;
-        else if ((parts = /^clock=NaN@(\d+)$/.exec(word)))
-            faults.nan_from = Number(parts[1]);
-        else
-            refuse(`JOKEMSG_HOSTILE: no such fault: ${word}`);
+        else if (word === 'wait=now') faults.wait_now = true;
+        else if ((parts = /^clock=NaN@(\d+)$/.exec(word))) faults.nan_from = Number(parts[1]);
+        else refuse(`JOKEMSG_HOSTILE: no such fault: ${word}`);
     }
     return faults;
 }
 
 function install(faults) {
     const write_sync = fs.writeSync;
-    const log = process.env.JOKEMSG_WRITE_LOG === undefined ? null :
-        fs.openSync(process.env.JOKEMSG_WRITE_LOG, 'w');
+    const log =
+        process.env.JOKEMSG_WRITE_LOG === undefined
+            ? null
+            : fs.openSync(process.env.JOKEMSG_WRITE_LOG, 'w');
     let writes = 0;
     // Only (descriptor, buffer, offset), the one form the script uses.
     fs.writeSync = (descriptor, buffer, offset = 0, ...rest) => {
@@ -68,27 +70,29 @@ function install(faults) {
         const asked = buffer.length - offset;
         let answer;
         try {
-            if (descriptor !== 1)
-                answer = write_sync(descriptor, buffer, offset);
+            if (descriptor !== 1) answer = write_sync(descriptor, buffer, offset);
             else if (++writes <= faults.eagain)
-                throw Object.assign(new Error('EAGAIN: resource temporarily unavailable, write'),
-                    {errno: -os.constants.errno.EAGAIN, code: 'EAGAIN', syscall: 'write'});
-            else if (writes >= faults.write_nothing_from)
-                answer = 0;
+                throw Object.assign(new Error('EAGAIN: resource temporarily unavailable, write'), {
+                    errno: -os.constants.errno.EAGAIN,
+                    code: 'EAGAIN',
+                    syscall: 'write',
+                });
+            else if (writes >= faults.write_nothing_from) answer = 0;
             else
-                answer = write_sync(descriptor, buffer, offset,
-                    faults.one_byte ? Math.min(asked, 1) : asked);
+                answer = write_sync(
+                    descriptor,
+                    buffer,
+                    offset,
+                    faults.one_byte ? Math.min(asked, 1) : asked,
+                );
         } catch (error) {
-            if (log !== null)
-                write_sync(log, `write ${descriptor} ${asked} ${error.code}\n`);
+            if (log !== null) write_sync(log, `write ${descriptor} ${asked} ${error.code}\n`);
             throw error;
         }
-        if (log !== null)
-            write_sync(log, `write ${descriptor} ${asked} ${answer}\n`);
+        if (log !== null) write_sync(log, `write ${descriptor} ${asked} ${answer}\n`);
         return answer;
     };
-    if (faults.wait_now)
-        Atomics.wait = () => 'timed-out';
+    if (faults.wait_now) Atomics.wait = () => 'timed-out';
     const clock_now = Date.now;
     let readings = 0;
     Date.now = () => {
@@ -97,5 +101,4 @@ function install(faults) {
     };
 }
 
-if (is_jokemsg())
-    install(read_faults(process.env.JOKEMSG_HOSTILE || ''));
+if (is_jokemsg()) install(read_faults(process.env.JOKEMSG_HOSTILE || ''));

@@ -20,7 +20,8 @@ const messages = core_prints('--seed=12345', '2');
 const first = core_prints('--seed=12345', '1');
 const list = core_prints('--list');
 const lines = list.split(/(?<=\n)/);
-const no_sleep = ms => `jokemsg: cannot sleep: Atomics.wait returned early 5 times in a row ` +
+const no_sleep = ms =>
+    `jokemsg: cannot sleep: Atomics.wait returned early 5 times in a row ` +
     `(the last after 0 ns of ${ms} ms)\n`;
 const no_clock = 'jokemsg: cannot read the clock: Date.now() gave NaN, not a time\n';
 
@@ -28,19 +29,48 @@ const no_clock = 'jokemsg: cannot read the clock: Date.now() gave NaN, not a tim
 // writes to standard output, and the sleeps asked for where they matter
 const cases = [
     // Tried again, it would be tried for ever.
-    ['a write of nothing, of the first message', 'write=0@1', ['2'], '',
-        `jokemsg: write error: nothing was written (0 of ${first.length} bytes)\n`, 1, 1],
-    ['a write of nothing, of the third line of the list', 'write=0@3', ['--list'],
+    [
+        'a write of nothing, of the first message',
+        'write=0@1',
+        ['2'],
+        '',
+        `jokemsg: write error: nothing was written (0 of ${first.length} bytes)\n`,
+        1,
+        1,
+    ],
+    [
+        'a write of nothing, of the third line of the list',
+        'write=0@3',
+        ['--list'],
         lines[0] + lines[1],
-        `jokemsg: write error: nothing was written (0 of ${lines[2].length} bytes)\n`, 1, 3],
+        `jokemsg: write error: nothing was written (0 of ${lines[2].length} bytes)\n`,
+        1,
+        3,
+    ],
     ['writes of a byte at a time', 'write=1', ['2'], messages, '', 0, messages.length],
     // Each try that finds the output full waits twice as long as the one
     // before, up to 50 ms: at most 20 tries a second. The pause starts
     // after the 263 ms of waiting, at 12:34:12.608, and sleeps to 18.
-    ['a full output that does not block, for ten tries', 'write=EAGAIN:10', ['2'], messages, '', 0,
-        12, [1, 2, 4, 8, 16, 32, 50, 50, 50, 50, 1000, 1000, 1000, 1000, 1000, 392]],
+    [
+        'a full output that does not block, for ten tries',
+        'write=EAGAIN:10',
+        ['2'],
+        messages,
+        '',
+        0,
+        12,
+        [1, 2, 4, 8, 16, 32, 50, 50, 50, 50, 1000, 1000, 1000, 1000, 1000, 392],
+    ],
     ['a wait that does not wait, in the pause', 'wait=now', ['2'], first, no_sleep(1000), 1, 1],
-    ['a wait that does not wait, for room', 'write=EAGAIN:all wait=now', ['2'], '', no_sleep(16), 1, 5],
+    [
+        'a wait that does not wait, for room',
+        'write=EAGAIN:all wait=now',
+        ['2'],
+        '',
+        no_sleep(16),
+        1,
+        5,
+    ],
     // The list needs no clock, and reads none.
     ['a clock that gives NaN, at the start', 'clock=NaN@1', ['2'], '', no_clock, 1, 0],
     ['a clock that gives NaN, in the pause', 'clock=NaN@3', ['2'], first, no_clock, 1, 1],
@@ -60,10 +90,13 @@ for (const [name, faults, args, stdout, stderr, status, writes, sleeps] of cases
         const to_stdout = result.write_log.filter(write => write.descriptor === 1);
         assert.equal(to_stdout.length, writes, 'writes to standard output');
         const calls = result.clock_log.filter(event => event.what !== 'set').length;
-        assert.ok(calls <= MOST_CLOCK_CALLS,
-            `${calls} readings and sleeps of the clock, expected ${MOST_CLOCK_CALLS} at most`);
+        assert.ok(
+            calls <= MOST_CLOCK_CALLS,
+            `${calls} readings and sleeps of the clock, expected ${MOST_CLOCK_CALLS} at most`,
+        );
         if (sleeps) {
-            const asked = result.clock_log.filter(event => event.what === 'sleep')
+            const asked = result.clock_log
+                .filter(event => event.what === 'sleep')
                 .map(sleep => Number(sleep.amount) / 1e6);
             assert.deepEqual(asked, sleeps, 'the sleeps asked for, in ms');
         }

@@ -13,8 +13,16 @@ const child_process = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const test = require('node:test');
-const {setting, HANG_MS, clock_environment, read_clock_log, read_write_log, scratch_folder,
-    core_prints, pause_in_log} = require('./run.js');
+const {
+    setting,
+    HANG_MS,
+    clock_environment,
+    read_clock_log,
+    read_write_log,
+    scratch_folder,
+    core_prints,
+    pause_in_log,
+} = require('./run.js');
 
 const command = setting('JOKEMSG_COMMAND');
 const NANOSECONDS_PER_MILLISECOND = 1000000n;
@@ -42,8 +50,7 @@ async function drained(args, time, drain_ms) {
     let filled = 0;
     const block = Buffer.alloc(4096, 'x');
     try {
-        for (;;)
-            filled += fs.writeSync(writer, block);
+        for (;;) filled += fs.writeSync(writer, block);
     } catch (error) {
         assert.equal(error.code, 'EAGAIN');
     }
@@ -57,7 +64,8 @@ async function drained(args, time, drain_ms) {
         stderr += data;
     });
     const ended = new Promise(resolve =>
-        child.on('close', (status, signal) => resolve({status, signal})));
+        child.on('close', (status, signal) => resolve({status, signal})),
+    );
     const hang = setTimeout(() => child.kill(), HANG_MS);
     await pause(drain_ms);
     const chunks = [];
@@ -71,8 +79,7 @@ async function drained(args, time, drain_ms) {
             await pause(20);
             continue;
         }
-        if (got === 0)
-            break;
+        if (got === 0) break;
         chunks.push(Buffer.from(buffer.subarray(0, got)));
     }
     fs.closeSync(reader);
@@ -81,8 +88,12 @@ async function drained(args, time, drain_ms) {
     assert.notEqual(signal, 'SIGTERM', `the run hangs: it did not end within ${HANG_MS / 1000} s`);
     const output = Buffer.concat(chunks).toString('latin1');
     const result = {
-        status, signal, stderr,
-        filler: output.slice(0, filled), filled, output: output.slice(filled),
+        status,
+        signal,
+        stderr,
+        filler: output.slice(0, filled),
+        filled,
+        output: output.slice(filled),
         clock_log: read_clock_log(fs.readFileSync(log, 'latin1')),
         write_log: read_write_log(fs.readFileSync(write_log, 'latin1')),
     };
@@ -112,7 +123,11 @@ for (const [name, args, time, core_args] of cases) {
         const result = await drained(args, time, 3000);
         assert.equal(result.stderr, '');
         assert.equal(result.status, 0);
-        assert.equal(result.filler, 'x'.repeat(result.filled), 'what was in the pipe before the run');
+        assert.equal(
+            result.filler,
+            'x'.repeat(result.filled),
+            'what was in the pipe before the run',
+        );
         assert.equal(result.output, core_prints(...core_args));
         const writes = result.write_log.filter(write => write.descriptor === 1);
         const full = writes.filter(write => write.answer === 'EAGAIN').length;
@@ -120,16 +135,21 @@ for (const [name, args, time, core_args] of cases) {
         assert.ok(full > 0, 'no write found the pipe full: nothing here was waited for');
         // Every try that found the pipe full slept before the next.
         assert.equal(waits.length, full, `sleeps while the pipe was full, against ${full} tries`);
-        const asked = waits.reduce((sum, sleep) => sum + sleep.amount, 0n) /
-            NANOSECONDS_PER_MILLISECOND;
+        const asked =
+            waits.reduce((sum, sleep) => sum + sleep.amount, 0n) / NANOSECONDS_PER_MILLISECOND;
         const most = TRIES_BEFORE_THE_LONGEST + Number(asked / LONGEST_WAIT_MS) + 1;
-        assert.ok(full <= most,
-            `${full} tries in ${asked} ms of waiting for room, expected ${most} at most`);
+        assert.ok(
+            full <= most,
+            `${full} tries in ${asked} ms of waiting for room, expected ${most} at most`,
+        );
         if (args[0] === '2') {
             const seconds = Number(core_prints('--pauses', ...core_args));
             const after = pause_in_log(result.clock_log, seconds);
-            assert.equal(after.past_target, 1,
-                `the pause after the wait ends at its first reading past its target, ${after.target} ns`);
+            assert.equal(
+                after.past_target,
+                1,
+                `the pause after the wait ends at its first reading past its target, ${after.target} ns`,
+            );
         }
     });
 }

@@ -14,7 +14,10 @@ const {setting, repository, project_version} = require('./run.js');
 function members(tarball) {
     const archive = zlib.gunzipSync(fs.readFileSync(tarball));
     const field = (header, at, length) =>
-        header.subarray(at, at + length).toString('latin1').replace(/\0.*$/s, '');
+        header
+            .subarray(at, at + length)
+            .toString('latin1')
+            .replace(/\0.*$/s, '');
     const found = [];
     for (let at = 0; at + 512 <= archive.length && archive[at] !== 0;) {
         const header = archive.subarray(at, at + 512);
@@ -40,8 +43,12 @@ const manifest = JSON.parse(contents.get('package/package.json').data);
 test('the tarball holds the program, its module, README, LICENSE and manual page', () => {
     assert.equal(path.basename(tarball), `jokemsg-${project_version}.tgz`);
     assert.deepEqual([...contents.keys()].sort(), [
-        'package/LICENSE', 'package/README.md', 'package/jokemsg.6',
-        'package/jokemsg.js', 'package/jokemsg.wasm', 'package/package.json',
+        'package/LICENSE',
+        'package/README.md',
+        'package/jokemsg.6',
+        'package/jokemsg.js',
+        'package/jokemsg.wasm',
+        'package/package.json',
     ]);
     const source = {
         'package/LICENSE': 'LICENSE',
@@ -51,7 +58,10 @@ test('the tarball holds the program, its module, README, LICENSE and manual page
         'package/package.json': 'node/package.json',
     };
     for (const [name, file] of Object.entries(source))
-        assert.ok(contents.get(name).data.equals(fs.readFileSync(path.join(repository, file))), name);
+        assert.ok(
+            contents.get(name).data.equals(fs.readFileSync(path.join(repository, file))),
+            name,
+        );
 });
 
 // The same bytes from any build: nothing of this machine, the time or the
@@ -60,7 +70,11 @@ test('every member is a plain file with fixed modes, owner and time', () => {
     const times = new Set();
     for (const member of contents.values()) {
         assert.equal(member.type, '0', member.name);
-        assert.equal(member.mode, member.name === 'package/jokemsg.js' ? 0o755 : 0o644, member.name);
+        assert.equal(
+            member.mode,
+            member.name === 'package/jokemsg.js' ? 0o755 : 0o644,
+            member.name,
+        );
         // No owner at all, by number or by name.
         assert.deepEqual(member.owner, ['', '', '', ''], member.name);
         times.add(member.mtime);
@@ -81,8 +95,15 @@ test('package.json: the project version, the command, the manual, and no depende
     assert.equal(manifest.license, 'MIT');
     assert.deepEqual(manifest.bin, {jokemsg: 'jokemsg.js'});
     assert.deepEqual(manifest.man, ['jokemsg.6']);
-    for (const field of ['dependencies', 'devDependencies', 'peerDependencies',
-        'optionalDependencies', 'bundleDependencies', 'bundledDependencies', 'scripts'])
+    for (const field of [
+        'dependencies',
+        'devDependencies',
+        'peerDependencies',
+        'optionalDependencies',
+        'bundleDependencies',
+        'bundledDependencies',
+        'scripts',
+    ])
         assert.equal(manifest[field], undefined, field);
 });
 
@@ -97,11 +118,22 @@ test('engines: the Node running the tests is one the package accepts', () => {
 test('npm install -g put the command on the path and the manual page beside it', () => {
     const prefix = setting('JOKEMSG_PREFIX');
     const installed = path.join(prefix, 'lib', 'node_modules', 'jokemsg');
-    assert.equal(fs.realpathSync(path.join(prefix, 'bin', 'jokemsg')),
-        fs.realpathSync(path.join(installed, 'jokemsg.js')));
+    assert.equal(
+        fs.realpathSync(path.join(prefix, 'bin', 'jokemsg')),
+        fs.realpathSync(path.join(installed, 'jokemsg.js')),
+    );
     fs.accessSync(path.join(prefix, 'bin', 'jokemsg'), fs.constants.X_OK);
-    assert.ok(fs.readFileSync(path.join(prefix, 'share', 'man', 'man6', 'jokemsg.6'))
-        .equals(fs.readFileSync(path.join(repository, 'man', 'jokemsg.6'))));
-    assert.deepEqual(fs.readdirSync(path.join(installed)).sort(),
-        ['LICENSE', 'README.md', 'jokemsg.6', 'jokemsg.js', 'jokemsg.wasm', 'package.json']);
+    assert.ok(
+        fs
+            .readFileSync(path.join(prefix, 'share', 'man', 'man6', 'jokemsg.6'))
+            .equals(fs.readFileSync(path.join(repository, 'man', 'jokemsg.6'))),
+    );
+    assert.deepEqual(fs.readdirSync(path.join(installed)).sort(), [
+        'LICENSE',
+        'README.md',
+        'jokemsg.6',
+        'jokemsg.js',
+        'jokemsg.wasm',
+        'package.json',
+    ]);
 });

@@ -11,7 +11,13 @@
 'use strict';
 const assert = require('assert/strict');
 const test = require('node:test');
-const {setting, run_logged, core_prints, pause_in_log, NANOSECONDS_PER_SECOND} = require('./run.js');
+const {
+    setting,
+    run_logged,
+    core_prints,
+    pause_in_log,
+    NANOSECONDS_PER_SECOND,
+} = require('./run.js');
 
 const command = setting('JOKEMSG_COMMAND');
 // name, start, JOKEMSG_CLOCK, when the pause ends (s since the start)
@@ -38,14 +44,23 @@ for (const [name, time, clock, ends] of cases) {
         assert.equal(result.stdout.toString('latin1'), core_prints(`--seed=${seed}`, '2'));
         const seconds = Number(core_prints('--pauses', `--seed=${seed}`, '2'));
         const pause = pause_in_log(result.clock_log, seconds);
-        assert.equal(pause.past_target, 1,
-            `readings at or past ${pause.target} ns: ${pause.past_target}, expected the last alone`);
-        assert.ok(pause.end.value >= pause.target,
-            `the last reading, ${pause.end.value} ns, is before the target, ${pause.target} ns`);
-        assert.equal(Number(pause.end.passed - pause.start) / 1e9, ends,
-            'seconds from the pause\'s first reading to its last');
-        const long = pause.sleeps.filter(sleep =>
-            sleep.how !== 'for' || sleep.amount > NANOSECONDS_PER_SECOND);
+        assert.equal(
+            pause.past_target,
+            1,
+            `readings at or past ${pause.target} ns: ${pause.past_target}, expected the last alone`,
+        );
+        assert.ok(
+            pause.end.value >= pause.target,
+            `the last reading, ${pause.end.value} ns, is before the target, ${pause.target} ns`,
+        );
+        assert.equal(
+            Number(pause.end.passed - pause.start) / 1e9,
+            ends,
+            "seconds from the pause's first reading to its last",
+        );
+        const long = pause.sleeps.filter(
+            sleep => sleep.how !== 'for' || sleep.amount > NANOSECONDS_PER_SECOND,
+        );
         assert.deepEqual(long, [], 'sleeps that are not of a second or less');
     });
 }
@@ -56,13 +71,15 @@ for (const [name, time, clock, ends] of cases) {
 // it would never end (the clock stops it after a thousand readings
 // without a sleep). 12 sleeps of at most a second, and 6 calls each,
 // leave room for a reading more.
-test('a pause sleeps: calls counted in the clock\'s log', () => {
+test("a pause sleeps: calls counted in the clock's log", () => {
     const result = run_logged(command, ['2'], {time: '@2026-12-21 12:34:00.000', clock: 'virtual'});
     assert.equal(result.stderr.toString(), '');
     assert.equal(result.status, 0);
     const pause = pause_in_log(result.clock_log, 11);
     assert.equal(pause.end.passed - pause.start, 11n * NANOSECONDS_PER_SECOND);
-    assert.ok(pause.sleeps.length <= 12,
-        `${pause.sleeps.length} sleeps in a pause of 11 s, expected 12 at most`);
+    assert.ok(
+        pause.sleeps.length <= 12,
+        `${pause.sleeps.length} sleeps in a pause of 11 s, expected 12 at most`,
+    );
     assert.ok(pause.calls <= 72, `${pause.calls} calls in a pause of 11 s, expected 72 at most`);
 });

@@ -13,8 +13,7 @@ const path = require('path');
 
 function setting(name) {
     const value = process.env[name];
-    if (!value)
-        throw new Error(`${name} is not set: run these tests through scripts/test-node`);
+    if (!value) throw new Error(`${name} is not set: run these tests through scripts/test-node`);
     return value;
 }
 
@@ -34,35 +33,49 @@ const HANG_MS = 60000;
 // (JOKEMSG_HOSTILE) says.
 function clock_environment({time, clock, log, hostile: faults, write_log}) {
     const environment = {...process.env, FAKETIME: time};
-    for (const name of ['JOKEMSG_CLOCK', 'JOKEMSG_CLOCK_LOG', 'JOKEMSG_HOSTILE', 'JOKEMSG_WRITE_LOG'])
+    for (const name of [
+        'JOKEMSG_CLOCK',
+        'JOKEMSG_CLOCK_LOG',
+        'JOKEMSG_HOSTILE',
+        'JOKEMSG_WRITE_LOG',
+    ])
         delete environment[name];
     environment.NODE_OPTIONS = `--require=${fake_clock}`;
     if (faults !== undefined || write_log !== undefined)
         environment.NODE_OPTIONS += ` --require=${hostile}`;
-    const given = {JOKEMSG_CLOCK: clock, JOKEMSG_CLOCK_LOG: log, JOKEMSG_HOSTILE: faults,
-        JOKEMSG_WRITE_LOG: write_log};
+    const given = {
+        JOKEMSG_CLOCK: clock,
+        JOKEMSG_CLOCK_LOG: log,
+        JOKEMSG_HOSTILE: faults,
+        JOKEMSG_WRITE_LOG: write_log,
+    };
     for (const [name, value] of Object.entries(given))
-        if (value !== undefined)
-            environment[name] = value;
+        if (value !== undefined) environment[name] = value;
     return environment;
 }
 
 // spawnSync's result, unless the run hangs.
 function ended(result, command, args) {
     if (result.error)
-        throw new Error(`the run hangs: ${command} ${args.join(' ')} did not end ` +
-            `within ${HANG_MS / 1000} s (${result.error.message})`);
+        throw new Error(
+            `the run hangs: ${command} ${args.join(' ')} did not end ` +
+                `within ${HANG_MS / 1000} s (${result.error.message})`,
+        );
     return result;
 }
 
 // Runs COMMAND ARGUMENTS... to its end; its output as bytes.
 function run_at(time, command, args, options = {}) {
-    return ended(child_process.spawnSync(command, args, {
-        env: clock_environment({time}),
-        timeout: HANG_MS,
-        maxBuffer: 1 << 26,
-        ...options,
-    }), command, args);
+    return ended(
+        child_process.spawnSync(command, args, {
+            env: clock_environment({time}),
+            timeout: HANG_MS,
+            maxBuffer: 1 << 26,
+            ...options,
+        }),
+        command,
+        args,
+    );
 }
 
 // The clock's log (tests/test_clock.h) as events, times in nanoseconds:
@@ -71,39 +84,48 @@ function run_at(time, command, args, options = {}) {
 //   {what: 'set', at, before, after}
 function read_clock_log(text) {
     const number = /^-?\d+$/;
-    return text.split('\n').filter(Boolean).map(line => {
-        const words = line.split(' ');
-        const numbers = indexes => indexes.map(index => {
-            if (!number.test(words[index]))
-                throw new Error(`a line of the clock's log is garbled: ${line}`);
-            return BigInt(words[index]);
+    return text
+        .split('\n')
+        .filter(Boolean)
+        .map(line => {
+            const words = line.split(' ');
+            const numbers = indexes =>
+                indexes.map(index => {
+                    if (!number.test(words[index]))
+                        throw new Error(`a line of the clock's log is garbled: ${line}`);
+                    return BigInt(words[index]);
+                });
+            if (words[0] === 'read' && words.length === 4) {
+                const [value, passed] = numbers([2, 3]);
+                return {what: 'read', clock: words[1], value, passed};
+            }
+            if (words[0] === 'sleep' && words.length === 5) {
+                const [before, after, amount] = numbers([1, 2, 4]);
+                return {what: 'sleep', before, after, how: words[3], amount};
+            }
+            if (words[0] === 'set' && words.length === 4) {
+                const [at, before, after] = numbers([1, 2, 3]);
+                return {what: 'set', at, before, after};
+            }
+            throw new Error(`a line of the clock's log is garbled: ${line}`);
         });
-        if (words[0] === 'read' && words.length === 4) {
-            const [value, passed] = numbers([2, 3]);
-            return {what: 'read', clock: words[1], value, passed};
-        }
-        if (words[0] === 'sleep' && words.length === 5) {
-            const [before, after, amount] = numbers([1, 2, 4]);
-            return {what: 'sleep', before, after, how: words[3], amount};
-        }
-        if (words[0] === 'set' && words.length === 4) {
-            const [at, before, after] = numbers([1, 2, 3]);
-            return {what: 'set', at, before, after};
-        }
-        throw new Error(`a line of the clock's log is garbled: ${line}`);
-    });
 }
 
 // hostile.cjs's log: {descriptor, asked, answer} for each write, the
 // answer a count or an error's code.
 function read_write_log(text) {
-    return text.split('\n').filter(Boolean).map(line => {
-        const [what, descriptor, asked, answer] = line.split(' ');
-        if (what !== 'write')
-            throw new Error(`a line of the write log is garbled: ${line}`);
-        return {descriptor: Number(descriptor), asked: Number(asked),
-            answer: /^\d+$/.test(answer) ? Number(answer) : answer};
-    });
+    return text
+        .split('\n')
+        .filter(Boolean)
+        .map(line => {
+            const [what, descriptor, asked, answer] = line.split(' ');
+            if (what !== 'write') throw new Error(`a line of the write log is garbled: ${line}`);
+            return {
+                descriptor: Number(descriptor),
+                asked: Number(asked),
+                answer: /^\d+$/.test(answer) ? Number(answer) : answer,
+            };
+        });
 }
 
 function scratch_folder() {
@@ -119,14 +141,21 @@ function run_logged(command, args, setting) {
     const log = path.join(folder, 'clock.log');
     const write_log = path.join(folder, 'write.log');
     try {
-        const result = ended(child_process.spawnSync(command, args, {
-            env: clock_environment({...setting, log, write_log}),
-            timeout: HANG_MS,
-            maxBuffer: 1 << 26,
-        }), command, args);
-        const read = file => fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : '';
-        return {...result, clock_log: read_clock_log(read(log)),
-            write_log: read_write_log(read(write_log))};
+        const result = ended(
+            child_process.spawnSync(command, args, {
+                env: clock_environment({...setting, log, write_log}),
+                timeout: HANG_MS,
+                maxBuffer: 1 << 26,
+            }),
+            command,
+            args,
+        );
+        const read = file => (fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : '');
+        return {
+            ...result,
+            clock_log: read_clock_log(read(log)),
+            write_log: read_write_log(read(write_log)),
+        };
     } finally {
         fs.rmSync(folder, {recursive: true, force: true});
     }
@@ -172,7 +201,17 @@ function core_prints(...args) {
 const project_version = setting('JOKEMSG_VERSION');
 
 module.exports = {
-    setting, repository, HANG_MS, clock_environment, run_at, run_logged, read_clock_log,
-    read_write_log, scratch_folder, core_prints, project_version, pause_in_log,
+    setting,
+    repository,
+    HANG_MS,
+    clock_environment,
+    run_at,
+    run_logged,
+    read_clock_log,
+    read_write_log,
+    scratch_folder,
+    core_prints,
+    project_version,
+    pause_in_log,
     NANOSECONDS_PER_SECOND,
 };

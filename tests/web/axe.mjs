@@ -18,24 +18,35 @@ const axe_source = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8
 // name | what brings the page there
 const states = [
     ['idle', (driver, viewport) => driver.load({clock: seed_12345, step: STEP, viewport})],
-    ['in a pause', async (driver, viewport) => {
-        await driver.load({clock: seed_0, step: 0, query: '3', viewport});
-        await wait_for_output(driver, first_messages(seed_0, 1));
-    }],
-    ['after a run', async (driver, viewport) => {
-        await driver.load({clock: seed_12345, step: STEP, query: '3', viewport});
-        await wait_for_state(driver, 'done');
-    }],
+    [
+        'in a pause',
+        async (driver, viewport) => {
+            await driver.load({clock: seed_0, step: 0, query: '3', viewport});
+            await wait_for_output(driver, first_messages(seed_0, 1));
+        },
+    ],
+    [
+        'after a run',
+        async (driver, viewport) => {
+            await driver.load({clock: seed_12345, step: STEP, query: '3', viewport});
+            await wait_for_state(driver, 'done');
+        },
+    ],
 ];
-const viewports = [['desktop', {width: 1280, height: 800}], ['phone', {width: 375, height: 667}]];
+const viewports = [
+    ['desktop', {width: 1280, height: 800}],
+    ['phone', {width: 375, height: 667}],
+];
 
-const violations = driver => driver.evaluate(async () => {
-    const result = await window.axe.run(document, {
-        rules: {'color-contrast-enhanced': {enabled: true}},
+const violations = driver =>
+    driver.evaluate(async () => {
+        const result = await window.axe.run(document, {
+            rules: {'color-contrast-enhanced': {enabled: true}},
+        });
+        return result.violations.map(
+            v => `${v.id}: ${v.nodes.map(node => node.target.join(' ')).join(', ')}`,
+        );
     });
-    return result.violations.map(
-        v => `${v.id}: ${v.nodes.map(node => node.target.join(' ')).join(', ')}`);
-});
 
 // Loaded by the driver into every page, not by a script element, so the
 // page's CSP has no say in it.
@@ -48,21 +59,31 @@ async function load_axe(driver) {
 
 // A part of run_tests.mjs: a case for each scheme of the launch, width
 // and state.
-export const axe_part = launch => launch.schemes.flatMap(scheme => viewports.flatMap(
-    ([size, viewport]) => states.map(([state, reach]) => ({
-        name: `axe ${scheme} ${size} ${state}`,
-        async run(driver, label) {
-            await load_axe(driver);
-            if (driver.can_emulate)
-                await driver.page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: scheme}]);
-            try {
-                await reach(driver, viewport);
-                check(`${label}: the scheme asked for`, scheme === 'dark', await driver.evaluate(
-                    () => matchMedia('(prefers-color-scheme: dark)').matches));
-                check(`${label}: violations`, [], await violations(driver));
-            } finally {
-                if (driver.can_emulate)
-                    await driver.page.emulateMediaFeatures([]);
-            }
-        },
-    }))));
+export const axe_part = launch =>
+    launch.schemes.flatMap(scheme =>
+        viewports.flatMap(([size, viewport]) =>
+            states.map(([state, reach]) => ({
+                name: `axe ${scheme} ${size} ${state}`,
+                async run(driver, label) {
+                    await load_axe(driver);
+                    if (driver.can_emulate)
+                        await driver.page.emulateMediaFeatures([
+                            {name: 'prefers-color-scheme', value: scheme},
+                        ]);
+                    try {
+                        await reach(driver, viewport);
+                        check(
+                            `${label}: the scheme asked for`,
+                            scheme === 'dark',
+                            await driver.evaluate(
+                                () => matchMedia('(prefers-color-scheme: dark)').matches,
+                            ),
+                        );
+                        check(`${label}: violations`, [], await violations(driver));
+                    } finally {
+                        if (driver.can_emulate) await driver.page.emulateMediaFeatures([]);
+                    }
+                },
+            })),
+        ),
+    );

@@ -40,7 +40,10 @@ export function page_input(row) {
     const rest = clean ? words.slice(1) : words;
     if (rest.length !== 1) {
         const what = rest.length === 0 ? 'no argument' : `${rest.length} arguments`;
-        return {words, skip: `${what}${clean ? ' after --clean' : ''}: the page's field is one argument`};
+        return {
+            words,
+            skip: `${what}${clean ? ' after --clean' : ''}: the page's field is one argument`,
+        };
     }
     return {words, clean, argument: rest[0]};
 }
@@ -50,10 +53,8 @@ export function page_input(row) {
 // the core reads one) says what the field takes.
 export const NOT_A_NUMBER = 'no messages: the Count field takes a whole number, such as 3';
 function status_of(count, argument) {
-    if (count === null)
-        return 'done';
-    if (count === 0 && !/^[ \t]*[-+]?[0-9]/.test(argument))
-        return NOT_A_NUMBER;
+    if (count === null) return 'done';
+    if (count === 0 && !/^[ \t]*[-+]?[0-9]/.test(argument)) return NOT_A_NUMBER;
     return `${count} of ${count} message${count === 1 ? '' : 's'}`;
 }
 
@@ -72,19 +73,32 @@ function table_cases() {
     const cases = [];
     for (const row of read_cases('web').rows.filter(one => one.problem === '')) {
         const input = page_input(row);
-        const common = {name: row.name, clock: row.clock, status: status_of(row.count, input.argument),
-                        help: row.output === usage()};
+        const common = {
+            name: row.name,
+            clock: row.clock,
+            status: status_of(row.count, input.argument),
+            help: row.output === usage(),
+        };
         if (input.skip) {
             cases.push({...common, skip: input.skip});
             continue;
         }
         const expected = () => row.output;
-        cases.push({...common, way: 'address', expected,
-                    start: {query: input.argument, clean: input.clean}});
-        cases.push({...common, way: 'typed', expected,
-                    start: {typed: input.argument, tick: input.clean},
-                    skip: typable(input.argument) ? undefined
-                        : 'a tab or a line break, which keys do not type into the field'});
+        cases.push({
+            ...common,
+            way: 'address',
+            expected,
+            start: {query: input.argument, clean: input.clean},
+        });
+        cases.push({
+            ...common,
+            way: 'typed',
+            expected,
+            start: {typed: input.argument, tick: input.clean},
+            skip: typable(input.argument)
+                ? undefined
+                : 'a tab or a line break, which keys do not type into the field',
+        });
     }
     return cases;
 }
@@ -97,15 +111,34 @@ const long_argument = ' '.repeat(131069) + '+2';
 // any command line takes, and the box's ways.
 const page_cases = [
     ['seed and pause before 1970', before_1970, ['2'], {query: '2'}, '2 of 2 messages'],
-    ['argument of 131071 characters', seed_12345, ['+2'], {query: long_argument},
-     '2 of 2 messages'],
-    ['clean=1 ticks the box for Run', seed_34264, ['--clean', '1'], {clean: true, run: true},
-     '1 of 1 message'],
+    [
+        'argument of 131071 characters',
+        seed_12345,
+        ['+2'],
+        {query: long_argument},
+        '2 of 2 messages',
+    ],
+    [
+        'clean=1 ticks the box for Run',
+        seed_34264,
+        ['--clean', '1'],
+        {clean: true, run: true},
+        '1 of 1 message',
+    ],
     ['the box is off by default', seed_34264, ['3'], {query: '3'}, '3 of 3 messages'],
-    ['ticked: --clean in the field too is one clean message', seed_34264, ['--clean', '--clean'],
-     {typed: '--clean', tick: true}, '1 of 1 message'],
+    [
+        'ticked: --clean in the field too is one clean message',
+        seed_34264,
+        ['--clean', '--clean'],
+        {typed: '--clean', tick: true},
+        '1 of 1 message',
+    ],
 ].map(([name, clock, words, start, status]) => ({
-    name, clock, start, status, expected: () => core_output(seed_of(clock), words),
+    name,
+    clock,
+    start,
+    status,
+    expected: () => core_output(seed_of(clock), words),
 }));
 
 export const argument_cases = () => [...table_cases(), ...page_cases];

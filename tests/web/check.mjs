@@ -25,34 +25,33 @@ export function skipped(name, reason) {
 // part, not whole.
 function shown(value, other) {
     const text = JSON.stringify(value);
-    if (text === undefined || text.length <= 200)
-        return String(text);
+    if (text === undefined || text.length <= 200) return String(text);
     const against = JSON.stringify(other) || '';
     let at = 0;
-    while (at < text.length && text[at] === against[at])
-        at += 1;
+    while (at < text.length && text[at] === against[at]) at += 1;
     const from = Math.max(at - 60, 0);
     return `${from > 0 ? '...' : ''}${text.slice(from, from + 200)}... (${text.length} characters)`;
 }
 
 export function failed(name, expected, actual) {
     tally.failures += 1;
-    console.log(`not ok ${++tally.checks} - ${name}\n#   expected: ${shown(expected, actual)}\n` +
-                `#   actual:   ${shown(actual, expected)}`);
+    console.log(
+        `not ok ${++tally.checks} - ${name}\n#   expected: ${shown(expected, actual)}\n` +
+            `#   actual:   ${shown(actual, expected)}`,
+    );
 }
 
 export function check(name, expected, actual) {
-    if (JSON.stringify(expected) === JSON.stringify(actual))
-        passed(name);
-    else
-        failed(name, expected, actual);
+    if (JSON.stringify(expected) === JSON.stringify(actual)) passed(name);
+    else failed(name, expected, actual);
 }
 
 // An error's text; a time limit met (puppeteer's, WebDriver's, a fetch's)
 // says the run hangs, as those limits only stop a run that does.
 export const error_text = error =>
-    (error && (error.name === 'TimeoutError' || /timed? ?out/i.test(String(error)))
-        ? `${error}: the run hangs` : String(error));
+    error && (error.name === 'TimeoutError' || /timed? ?out/i.test(String(error)))
+        ? `${error}: the run hangs`
+        : String(error);
 
 // Runs one case; a case that throws (a wait that timed out, say) fails
 // alone.
@@ -63,13 +62,14 @@ export async function attempt(label, body) {
     } catch (error) {
         check(`${label}: ran to its end`, 'no error', error_text(error));
     }
-    if (process.env.JOKEMSG_WEB_TIMES)
-        console.log(`# ${label}: ${Date.now() - started} ms`);
+    if (process.env.JOKEMSG_WEB_TIMES) console.log(`# ${label}: ${Date.now() - started} ms`);
 }
 
 // The closing line, and the exit status it implies: a run that checked
 // nothing passes only when a pattern chose what to run.
 export function finish_tally(name) {
-    console.log(`${name}: ${tally.passes} passed, ${tally.failures} failed, ${tally.skips} skipped`);
+    console.log(
+        `${name}: ${tally.passes} passed, ${tally.failures} failed, ${tally.skips} skipped`,
+    );
     process.exit(tally.failures === 0 && (tally.passes > 0 || pattern !== null) ? 0 : 1);
 }

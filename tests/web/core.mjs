@@ -20,8 +20,13 @@ const printed = new Map();
 export function core_output(seed, words) {
     const key = JSON.stringify([seed, words]);
     if (!printed.has(key)) {
-        printed.set(key, execFileSync(core_program(), [`--seed=${seed}`, ...words],
-                                      {encoding: 'utf8', maxBuffer: 1 << 24}));
+        printed.set(
+            key,
+            execFileSync(core_program(), [`--seed=${seed}`, ...words], {
+                encoding: 'utf8',
+                maxBuffer: 1 << 24,
+            }),
+        );
     }
     return printed.get(key);
 }

@@ -26,37 +26,51 @@ const require = createRequire(import.meta.url);
 export async function lighthouse_scores(base, preset, categories, out) {
     const report_path = path.join(out, `lighthouse-${preset}.json`);
     const flags = [
-        require.resolve('lighthouse/cli/index.js'), base + 'index.html',
+        require.resolve('lighthouse/cli/index.js'),
+        base + 'index.html',
         `--only-categories=${categories.join(',')}`,
-        '--output=json', `--output-path=${report_path}`,
-        '--quiet', '--skip-audits=robots-txt',
+        '--output=json',
+        `--output-path=${report_path}`,
+        '--quiet',
+        '--skip-audits=robots-txt',
         `--chrome-flags=--headless=new --disable-gpu${process.getuid() === 0 ? ' --no-sandbox' : ''}`,
         ...(preset === 'desktop' ? ['--preset=desktop'] : []),
     ];
-    const run = () => promisify(execFile)(process.execPath, flags, {
-        env: {...process.env, CHROME_PATH: '/usr/bin/chromium'}, timeout: 120000,
-    });
+    const run = () =>
+        promisify(execFile)(process.execPath, flags, {
+            env: {...process.env, CHROME_PATH: '/usr/bin/chromium'},
+            timeout: 120000,
+        });
     // A tab that crashes under a busy machine's load is the browser's
     // failure, not the page's, and the browser says so: once more, and
     // the log says it.
     await run().catch(error => {
-        if (!/TARGET_CRASHED/.test(String(error)))
-            throw error;
+        if (!/TARGET_CRASHED/.test(String(error))) throw error;
         console.log(`lighthouse ${preset}: the tab crashed (TARGET_CRASHED), once more`);
         return run();
     });
     const report = JSON.parse(fs.readFileSync(report_path, 'utf8'));
-    const scores = Object.fromEntries(Object.entries(report.categories).map(
-        ([name, category]) => [name, Math.round(category.score * 100)]));
+    const scores = Object.fromEntries(
+        Object.entries(report.categories).map(([name, category]) => [
+            name,
+            Math.round(category.score * 100),
+        ]),
+    );
     return {report, scores};
 }
 
 // The audits that counted and fell short, which tell why a score is not
 // 100.
 function below_full_marks(report) {
-    return Object.values(report.audits).filter(
-        audit => audit.score !== null && audit.score < 1 && audit.scoreDisplayMode !== 'informative' &&
-            audit.scoreDisplayMode !== 'notApplicable' && audit.scoreDisplayMode !== 'manual')
+    return Object.values(report.audits)
+        .filter(
+            audit =>
+                audit.score !== null &&
+                audit.score < 1 &&
+                audit.scoreDisplayMode !== 'informative' &&
+                audit.scoreDisplayMode !== 'notApplicable' &&
+                audit.scoreDisplayMode !== 'manual',
+        )
         .map(audit => audit.id);
 }
 
@@ -64,15 +78,20 @@ const AUDITS = ['accessibility', 'best-practices', 'seo'];
 
 // A part of run_tests.mjs, whose launch is the host serving the site:
 // Lighthouse starts a Chromium of its own for each preset.
-export const lighthouse_part = () => ['mobile', 'desktop'].map(preset => ({
-    name: `lighthouse ${preset}`,
-    async run(host, label, {screenshots}) {
-        const {report, scores} = await lighthouse_scores(host.base, preset, AUDITS, screenshots);
-        console.log(`# ${label}: ${JSON.stringify(scores)}`);
-        const failed = below_full_marks(report);
-        if (failed.length > 0)
-            console.log(`# ${label}: audits below full marks: ${failed.join(', ')}`);
-        for (const category of AUDITS)
-            check(`${label}: ${category}`, 100, scores[category]);
-    },
-}));
+export const lighthouse_part = () =>
+    ['mobile', 'desktop'].map(preset => ({
+        name: `lighthouse ${preset}`,
+        async run(host, label, {screenshots}) {
+            const {report, scores} = await lighthouse_scores(
+                host.base,
+                preset,
+                AUDITS,
+                screenshots,
+            );
+            console.log(`# ${label}: ${JSON.stringify(scores)}`);
+            const failed = below_full_marks(report);
+            if (failed.length > 0)
+                console.log(`# ${label}: audits below full marks: ${failed.join(', ')}`);
+            for (const category of AUDITS) check(`${label}: ${category}`, 100, scores[category]);
+        },
+    }));

@@ -16,20 +16,21 @@
 // does not.
 export function install_page_hooks() {
     const query = new URLSearchParams(location.search);
-    if (!query.has('test_clock'))
-        return;
+    if (!query.has('test_clock')) return;
     const start = Number(query.get('test_clock'));
     const step = Number(query.get('test_step'));
     const clock = {ms: start, step, reads: 0, waiting: [], waits: [], timers: new Set()};
-    clock.after = n => new Promise(resolve => {
-        clock.waiting.push({reads: clock.reads + n, resolve});
-    });
+    clock.after = n =>
+        new Promise(resolve => {
+            clock.waiting.push({reads: clock.reads + n, resolve});
+        });
     Date.now = () => {
         const now = clock.ms;
         clock.ms += clock.step;
         clock.reads += 1;
-        clock.waiting = clock.waiting.filter(
-            w => (clock.reads >= w.reads ? (w.resolve(), false) : true));
+        clock.waiting = clock.waiting.filter(w =>
+            clock.reads >= w.reads ? (w.resolve(), false) : true,
+        );
         return now;
     };
     window.test_clock = clock;
@@ -76,10 +77,8 @@ export function install_page_hooks() {
 export function page_url(base, {query, clean, clock, step}) {
     const url = new URL('index.html', base);
     const search = new URLSearchParams();
-    if (query !== undefined)
-        search.set('count', query);
-    if (clean)
-        search.set('clean', '1');
+    if (query !== undefined) search.set('count', query);
+    if (clean) search.set('clean', '1');
     search.set('test_clock', String(clock));
     search.set('test_step', String(step));
     url.search = '?' + search.toString();

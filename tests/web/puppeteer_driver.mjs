@@ -17,7 +17,8 @@ import {install_page_hooks, page_url} from './page_hooks.mjs';
 // Puppeteer turns a hidden tab's timer throttling off by default; a
 // browser here keeps it, as a visitor's does.
 const keep_throttling = [
-    '--disable-background-timer-throttling', '--disable-backgrounding-occluded-windows',
+    '--disable-background-timer-throttling',
+    '--disable-backgrounding-occluded-windows',
     '--disable-renderer-backgrounding',
 ];
 
@@ -27,8 +28,11 @@ export function chromium_launch() {
         browser: 'chrome',
         executablePath: '/usr/bin/chromium',
         args: [
-            '--disable-background-networking', '--disable-component-update',
-            '--disable-sync', '--no-first-run', '--disable-gpu',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+            '--no-first-run',
+            '--disable-gpu',
             ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
         ],
         ignoreDefaultArgs: keep_throttling,
@@ -49,12 +53,18 @@ export function firefox_launch(scheme = 'light') {
 
 export async function launch_puppeteer(name, launch, site) {
     // puppeteer makes a new Firefox profile every launch, not a Chromium one.
-    const profile = launch.browser === 'chrome'
-        ? fs.mkdtempSync(path.join(os.tmpdir(), 'jokemsg-profile-')) : undefined;
+    const profile =
+        launch.browser === 'chrome'
+            ? fs.mkdtempSync(path.join(os.tmpdir(), 'jokemsg-profile-'))
+            : undefined;
     // Hang detectors, 30 s a call to the browser and 20 s a wait: the
     // slowest launch seen on two loaded processors took 5.1 s, a call 1.1 s.
-    const browser = await puppeteer.launch(
-        {...launch, headless: true, userDataDir: profile, protocolTimeout: 30000});
+    const browser = await puppeteer.launch({
+        ...launch,
+        headless: true,
+        userDataDir: profile,
+        protocolTimeout: 30000,
+    });
     // A new window: Firefox holds background tabs' timers to one a second.
     const page = await browser.newPage({type: 'window'});
     page.setDefaultTimeout(20000);
@@ -82,8 +92,7 @@ export async function launch_puppeteer(name, launch, site) {
             }
             driver.page_requests = [];
             await page.goto(page_url(base || driver.file_base, {query, clean, clock, step}));
-            if (extra)
-                await page.removeScriptToEvaluateOnNewDocument(extra.identifier);
+            if (extra) await page.removeScriptToEvaluateOnNewDocument(extra.identifier);
         },
         // Runs the source in every page loaded from now on.
         add_to_every_page: source => page.evaluateOnNewDocument(source),
@@ -99,8 +108,7 @@ export async function launch_puppeteer(name, launch, site) {
         screenshot: file => page.screenshot({path: file}),
         async close() {
             await browser.close();
-            if (profile)
-                fs.rmSync(profile, {recursive: true, force: true});
+            if (profile) fs.rmSync(profile, {recursive: true, force: true});
         },
     };
     return driver;

@@ -25,8 +25,9 @@ import {serve} from './serve.mjs';
 import {read_cases} from './table.mjs';
 import {launch_webdriver} from './webdriver_driver.mjs';
 
-const [site, screenshots, ...chosen] = process.argv.slice(2).map(
-    (arg, i) => (i < 2 ? path.resolve(arg) : arg));
+const [site, screenshots, ...chosen] = process.argv
+    .slice(2)
+    .map((arg, i) => (i < 2 ? path.resolve(arg) : arg));
 
 // One row per browser launch: how to start it, the parts whose cases run
 // in it, and its lane: the lanes run side by side, each launch in its
@@ -38,22 +39,33 @@ const [site, screenshots, ...chosen] = process.argv.slice(2).map(
 // launch none of whose cases JOKEMSG_CASES picks is not started.
 const launches = [
     {
-        name: 'chromium', start: () => launch_puppeteer('chromium', chromium_launch(), site),
+        name: 'chromium',
+        start: () => launch_puppeteer('chromium', chromium_launch(), site),
         parts: [argument_part, scenario_part, look_part, scheme_part, axe_part],
-        schemes: ['light', 'dark'], emulates: true, lane: 1,
+        schemes: ['light', 'dark'],
+        emulates: true,
+        lane: 1,
     },
     {
-        name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('light'), site),
+        name: 'firefox',
+        start: () => launch_puppeteer('firefox', firefox_launch('light'), site),
         parts: [argument_part, scenario_part, look_part, scheme_part, axe_part],
-        schemes: ['light'], lane: 2,
+        schemes: ['light'],
+        lane: 2,
     },
     {
-        name: 'firefox', start: () => launch_puppeteer('firefox', firefox_launch('dark'), site),
-        parts: [scheme_part, axe_part], schemes: ['dark'], lane: 1,
+        name: 'firefox',
+        start: () => launch_puppeteer('firefox', firefox_launch('dark'), site),
+        parts: [scheme_part, axe_part],
+        schemes: ['dark'],
+        lane: 1,
     },
     {
-        name: 'webkit', start: () => launch_webdriver('webkit', site),
-        parts: [argument_part, scenario_part], schemes: [], lane: 3,
+        name: 'webkit',
+        start: () => launch_webdriver('webkit', site),
+        parts: [argument_part, scenario_part],
+        schemes: [],
+        lane: 3,
     },
     {name: 'lighthouse', start: () => serve(site), parts: [lighthouse_part], schemes: [], lane: 4},
 ].filter(row => chosen.length === 0 || chosen.includes(row.name));
@@ -67,8 +79,10 @@ async function run_launch(row) {
     let driver = null;
     try {
         for (const one of cases) {
-            const label = row.name === 'lighthouse' ? one.label || one.name
-                : `${row.name}: ${one.label || one.name}`;
+            const label =
+                row.name === 'lighthouse'
+                    ? one.label || one.name
+                    : `${row.name}: ${one.label || one.name}`;
             if (one.skip) {
                 skipped(label, one.skip);
                 continue;
@@ -84,29 +98,27 @@ async function run_launch(row) {
             await attempt(label, () => one.run(driver, label, context));
         }
     } finally {
-        if (driver !== null)
-            await driver.close();
+        if (driver !== null) await driver.close();
     }
     if (driver !== null)
-        console.log(`# ${row.name} (${row.parts.map(part => part.name).join(', ')}): ` +
-                    `${((Date.now() - started) / 1000).toFixed(1)} s`);
+        console.log(
+            `# ${row.name} (${row.parts.map(part => part.name).join(', ')}): ` +
+                `${((Date.now() - started) / 1000).toFixed(1)} s`,
+        );
 }
 
 async function run_lane(lane) {
-    for (const row of launches.filter(row => row.lane === lane))
-        await run_launch(row);
+    for (const row of launches.filter(row => row.lane === lane)) await run_launch(row);
 }
 
 // A row's claim holds in the core whichever engine shows it: judged
 // once, by the core's helper, which also reads the table.
 const table = read_cases('web');
 for (const error of table.errors)
-    failed('the table of cases', 'a table the core\'s helper reads', error);
+    failed('the table of cases', "a table the core's helper reads", error);
 for (const row of table.rows.filter(one => selected(one.name))) {
-    if (row.problem === '')
-        passed(`core: ${row.name}: ${row.claim}`);
-    else
-        failed(`core: ${row.name}`, `the claim of cases.tsv's line ${row.line}`, row.problem);
+    if (row.problem === '') passed(`core: ${row.name}: ${row.claim}`);
+    else failed(`core: ${row.name}`, `the claim of cases.tsv's line ${row.line}`, row.problem);
 }
 fs.mkdirSync(screenshots, {recursive: true});
 await Promise.all([1, 2, 3, 4].map(run_lane));

@@ -30,45 +30,62 @@ function wait_in_page(id, what, value) {
                 resolve(true);
             }
         });
-        if (wanted.includes(read()))
-            return resolve(true);
-        observer.observe(element, {attributes: true, childList: true, characterData: true,
-                                   subtree: true});
+        if (wanted.includes(read())) return resolve(true);
+        observer.observe(element, {
+            attributes: true,
+            childList: true,
+            characterData: true,
+            subtree: true,
+        });
         window.test_timeout(() => {
             observer.disconnect();
-            reject(new Error(`waited 20 s for #${id} ${what} ${JSON.stringify(value).slice(0, 60)}` +
-                             `, still ${JSON.stringify(read()).slice(0, 60)}: the page hangs`));
+            reject(
+                new Error(
+                    `waited 20 s for #${id} ${what} ${JSON.stringify(value).slice(0, 60)}` +
+                        `, still ${JSON.stringify(read()).slice(0, 60)}: the page hangs`,
+                ),
+            );
         }, 20000);
     });
 }
-export const wait_for_state = (driver, state) => driver.evaluate(wait_in_page, 'status', 'state', state);
-export const wait_for_output = (driver, text) => driver.evaluate(wait_in_page, 'output', 'text', text);
-const set_clock = (driver, ms, step = 0) => driver.evaluate(
-    (m, s) => { Object.assign(window.test_clock, {ms: m, step: s}); }, ms, step);
+export const wait_for_state = (driver, state) =>
+    driver.evaluate(wait_in_page, 'status', 'state', state);
+export const wait_for_output = (driver, text) =>
+    driver.evaluate(wait_in_page, 'output', 'text', text);
+const set_clock = (driver, ms, step = 0) =>
+    driver.evaluate(
+        (m, s) => {
+            Object.assign(window.test_clock, {ms: m, step: s});
+        },
+        ms,
+        step,
+    );
 const clock_reads = (driver, n) => driver.evaluate(k => window.test_clock.after(k), n);
-export const page_state = driver => driver.evaluate(() => ({
-    output: document.getElementById('output').textContent,
-    state: document.getElementById('status').dataset.state,
-    status: document.getElementById('status').textContent,
-    next: document.getElementById('next').textContent,
-    reads: window.test_clock.reads,
-    errors: window.test_errors,
-}));
+export const page_state = driver =>
+    driver.evaluate(() => ({
+        output: document.getElementById('output').textContent,
+        state: document.getElementById('status').dataset.state,
+        status: document.getElementById('status').textContent,
+        next: document.getElementById('next').textContent,
+        reads: window.test_clock.reads,
+        errors: window.test_errors,
+    }));
 // The page's own help, which it shows where the core prints its usage.
-export const page_help = driver => driver.evaluate(
-    () => document.getElementById('help').content.textContent);
+export const page_help = driver =>
+    driver.evaluate(() => document.getElementById('help').content.textContent);
 export const check_no_errors = async (label, driver) =>
-    check(`${label}: no script errors or blocked loads`, [],
-          await driver.evaluate(() => window.test_errors));
+    check(
+        `${label}: no script errors or blocked loads`,
+        [],
+        await driver.evaluate(() => window.test_errors),
+    );
 
 // Replaces the focused field's text, as a person would: nothing typed
 // over a selection leaves it, so an empty field is one deleted.
 export async function type_over(driver, text) {
     await driver.select_all();
-    if (text === '')
-        await driver.press('Backspace');
-    else
-        await driver.type(text);
+    if (text === '') await driver.press('Backspace');
+    else await driver.type(text);
 }
 
 // A pause of 11 seconds from seed 0 ends at the first reading of its
@@ -82,40 +99,66 @@ async function pause_case(driver, label) {
     await set_clock(driver, seed_0 + 5000);
     await driver.evaluate(() => {
         window.clicks = 0;
-        document.addEventListener('click', () => { window.clicks += 1; });
+        document.addEventListener('click', () => {
+            window.clicks += 1;
+        });
     });
     const before = await page_state(driver);
     await driver.click('#count');
-    const during = await driver.evaluate(() => new Promise(resolve => window.test_timeout(
-        () => resolve({clicks: window.clicks, reads: window.test_clock.reads,
-                       next: document.getElementById('next').textContent}), 1000)));
+    const during = await driver.evaluate(
+        () =>
+            new Promise(resolve =>
+                window.test_timeout(
+                    () =>
+                        resolve({
+                            clicks: window.clicks,
+                            reads: window.test_clock.reads,
+                            next: document.getElementById('next').textContent,
+                        }),
+                    1000,
+                ),
+            ),
+    );
     check(`${label}: a click is handled during the pause`, 1, during.clicks);
-    check(`${label}: sleeps between readings (${during.reads - before.reads} in 1 s)`,
-          true, during.reads - before.reads <= 20);
+    check(
+        `${label}: sleeps between readings (${during.reads - before.reads} in 1 s)`,
+        true,
+        during.reads - before.reads <= 20,
+    );
     check(`${label}: counts down`, 'next in 6 s', during.next);
     await set_clock(driver, seed_0 + 10999);
     await clock_reads(driver, 2);
     const early = await page_state(driver);
-    check(`${label}: nothing before the target`, [first_messages(seed_0, 1), 'running', 'next in 1 s'],
-          [early.output, early.state, early.next]);
+    check(
+        `${label}: nothing before the target`,
+        [first_messages(seed_0, 1), 'running', 'next in 1 s'],
+        [early.output, early.state, early.next],
+    );
     const set_at = await driver.evaluate(ms => {
         window.test_clock.ms = ms;
         return window.test_clock.reads;
     }, seed_0 + 11000);
     await wait_for_state(driver, 'done');
     const end = await driver.evaluate(() => ({
-        reads: window.test_clock.reads, waits: window.test_clock.waits,
+        reads: window.test_clock.reads,
+        waits: window.test_clock.waits,
         timers: [...window.test_clock.timers],
         next: document.getElementById('next').textContent,
     }));
     check(`${label}: at the target`, first_messages(seed_0, 2), (await page_state(driver)).output);
     check(`${label}: the message at the first reading past the target`, 1, end.reads - set_at);
-    check(`${label}: no wait longer than a slice (${Math.max(...end.waits)} ms)`, true,
-          end.waits.length > 0 && end.waits.every(ms => ms >= 0 && ms <= SLICE_MS));
+    check(
+        `${label}: no wait longer than a slice (${Math.max(...end.waits)} ms)`,
+        true,
+        end.waits.length > 0 && end.waits.every(ms => ms >= 0 && ms <= SLICE_MS),
+    );
     check(`${label}: the countdown is gone`, '', end.next);
     // From disk Chromium and WebKit start no worker; Firefox does.
-    check(`${label}: timed by a timer a hidden tab does not hold back (${end.timers})`, true,
-          end.timers.length === 1 && ['worker', 'Atomics.waitAsync'].includes(end.timers[0]));
+    check(
+        `${label}: timed by a timer a hidden tab does not hold back (${end.timers})`,
+        true,
+        end.timers.length === 1 && ['worker', 'Atomics.waitAsync'].includes(end.timers[0]),
+    );
     await check_no_errors(label, driver);
 }
 
@@ -129,12 +172,18 @@ async function stop_case(driver, label) {
     await set_clock(driver, seed_0 + 60000);
     await driver.evaluate(() => new Promise(resolve => window.test_timeout(resolve, 700)));
     const later = await page_state(driver);
-    check(`${label}: stopped`, ['stopped', '1 of 3 messages, stopped', ''],
-          [later.state, later.status, later.next]);
+    check(
+        `${label}: stopped`,
+        ['stopped', '1 of 3 messages, stopped', ''],
+        [later.state, later.status, later.next],
+    );
     check(`${label}: no further message`, first_messages(seed_0, 1), later.output);
     check(`${label}: no clock readings after Stop`, stopped.reads, later.reads);
-    check(`${label}: focus moves to Run`, 'run',
-          await driver.evaluate(() => document.activeElement.id));
+    check(
+        `${label}: focus moves to Run`,
+        'run',
+        await driver.evaluate(() => document.activeElement.id),
+    );
 
     await set_clock(driver, seed_12345, STEP);
     await driver.evaluate(() => document.getElementById('count').focus());
@@ -157,8 +206,11 @@ async function double_press_case(driver, label) {
     });
     await wait_for_state(driver, 'done');
     const result = await page_state(driver);
-    check(`${label}: the second run alone`, [first_messages(seed_12345, 2), '2 of 2 messages'],
-          [result.output, result.status]);
+    check(
+        `${label}: the second run alone`,
+        [first_messages(seed_12345, 2), '2 of 2 messages'],
+        [result.output, result.status],
+    );
     await check_no_errors(label, driver);
 }
 
@@ -166,13 +218,19 @@ async function double_press_case(driver, label) {
 async function minus_one_case(driver, label) {
     await driver.load({clock: seed_12345, step: 0, query: '-1'});
     for (let shown = 1; shown <= 3; ++shown) {
-        if (shown > 1) // past any pause
-            await driver.evaluate(step => { window.test_clock.ms += step; }, STEP);
+        if (shown > 1)
+            // past any pause
+            await driver.evaluate(step => {
+                window.test_clock.ms += step;
+            }, STEP);
         await wait_for_output(driver, first_messages(seed_12345, shown));
     }
     const result = await page_state(driver);
-    check(`${label}: still running`, ['running', '3 of 65535 messages'],
-          [result.state, result.status]);
+    check(
+        `${label}: still running`,
+        ['running', '3 of 65535 messages'],
+        [result.state, result.status],
+    );
     await check_no_errors(label, driver);
 }
 
@@ -187,14 +245,28 @@ async function http_case(driver, label, context) {
         check(`${label}: output`, first_messages(seed_12345, 2), (await page_state(driver)).output);
         const own = fs.readdirSync(dir).map(file => '/' + file);
         const asked = host.requests.map(request => request.replace(/\?.*/, ''));
-        check(`${label}: only the page's own files asked for`, [],
-              asked.filter(request => !own.includes(request)));
-        check(`${label}: the page, its style, its scripts and its timer asked for`, [],
-              ['/index.html', '/jokemsg.css', '/jokemsg.js', '/jokemsg.wasm.js',
-               '/jokemsg-timer.js'].filter(file => !asked.includes(file)));
+        check(
+            `${label}: only the page's own files asked for`,
+            [],
+            asked.filter(request => !own.includes(request)),
+        );
+        check(
+            `${label}: the page, its style, its scripts and its timer asked for`,
+            [],
+            [
+                '/index.html',
+                '/jokemsg.css',
+                '/jokemsg.js',
+                '/jokemsg.wasm.js',
+                '/jokemsg-timer.js',
+            ].filter(file => !asked.includes(file)),
+        );
         if (driver.page) {
-            check(`${label}: no request anywhere else`, [], driver.page_requests.filter(
-                url => !url.startsWith(host.base)));
+            check(
+                `${label}: no request anywhere else`,
+                [],
+                driver.page_requests.filter(url => !url.startsWith(host.base)),
+            );
         }
         await check_no_errors(label, driver);
     } finally {
@@ -222,22 +294,42 @@ async function help_case(driver, label) {
         };
     });
     check(`${label}: the page's help`, await page_help(driver), shown.output);
-    check(`${label}: no terminal's words`, [],
-          ['Ctrl-C', 'jokemsg(6)', 'manual'].filter(words => shown.output.includes(words)));
-    check(`${label}: names the page's controls`, [],
-          ['Count field', 'Run', 'Stop', 'box', '?count=3', '?clean=1', '--clean', '--list',
-           '--version'].filter(words => !shown.output.includes(words)));
-    check(`${label}: at ${shown.width} px, no typed word of the ${shown.typed} in the help ` +
-          'broken across lines', [true, []], [shown.typed >= 8, shown.broken]);
+    check(
+        `${label}: no terminal's words`,
+        [],
+        ['Ctrl-C', 'jokemsg(6)', 'manual'].filter(words => shown.output.includes(words)),
+    );
+    check(
+        `${label}: names the page's controls`,
+        [],
+        [
+            'Count field',
+            'Run',
+            'Stop',
+            'box',
+            '?count=3',
+            '?clean=1',
+            '--clean',
+            '--list',
+            '--version',
+        ].filter(words => !shown.output.includes(words)),
+    );
+    check(
+        `${label}: at ${shown.width} px, no typed word of the ${shown.typed} in the help ` +
+            'broken across lines',
+        [true, []],
+        [shown.typed >= 8, shown.broken],
+    );
     check(`${label}: done`, 'done', (await page_state(driver)).status);
     await check_no_errors(label, driver);
 }
 
 // Scenarios as cases of run_tests.mjs, each named after its function.
-export const named_cases = scenarios => scenarios.map(scenario => ({
-    name: scenario.name.replace(/_case$/, '').replace(/_/g, ' '),
-    run: scenario,
-}));
+export const named_cases = scenarios =>
+    scenarios.map(scenario => ({
+        name: scenario.name.replace(/_case$/, '').replace(/_/g, ' '),
+        run: scenario,
+    }));
 
-export const scenario_part = () => named_cases(
-    [pause_case, stop_case, double_press_case, minus_one_case, http_case, help_case]);
+export const scenario_part = () =>
+    named_cases([pause_case, stop_case, double_press_case, minus_one_case, http_case, help_case]);

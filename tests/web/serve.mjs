@@ -8,7 +8,9 @@ import http from 'node:http';
 import path from 'node:path';
 
 const types = {
-    '.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript',
+    '.html': 'text/html',
+    '.css': 'text/css',
+    '.js': 'text/javascript',
     '.svg': 'image/svg+xml',
 };
 
@@ -19,8 +21,9 @@ export async function serve(dir) {
         requests.push(url.pathname + url.search);
         const name = path.basename(url.pathname) || 'index.html';
         fs.readFile(path.join(dir, name), (error, data) => {
-            response.writeHead(error ? 404 : 200,
-                               {'Content-Type': types[path.extname(name)] || 'text/plain'});
+            response.writeHead(error ? 404 : 200, {
+                'Content-Type': types[path.extname(name)] || 'text/plain',
+            });
             response.end(error ? '' : data);
         });
     });
@@ -28,9 +31,10 @@ export async function serve(dir) {
     return {
         base: `http://127.0.0.1:${server.address().port}/`,
         requests,
-        close: () => new Promise(resolve => {
-            server.close(resolve);
-            server.closeAllConnections();
-        }),
+        close: () =>
+            new Promise(resolve => {
+                server.close(resolve);
+                server.closeAllConnections();
+            }),
     };
 }

@@ -21,18 +21,28 @@ const bytes = hex => Buffer.from(hex, 'hex');
 // fails, with its problem. errors holds what the helper could not read.
 export function read_cases(platform) {
     if (!read.has(platform)) {
-        const run = spawnSync(core_program(), [`--cases=${table}`, platform],
-                              {encoding: 'utf8', maxBuffer: 1 << 26});
+        const run = spawnSync(core_program(), [`--cases=${table}`, platform], {
+            encoding: 'utf8',
+            maxBuffer: 1 << 26,
+        });
         const errors = run.stderr.split('\n').filter(line => line !== '');
         if (run.status !== 0 && errors.length === 0)
-            errors.push(`jokemsg_expected --cases ended with ${run.error || `status ${run.status}`}`);
-        const rows = run.stdout.split('\n').filter(line => line !== '').map(line => {
-            const row = JSON.parse(line);
-            if (row.problem !== '')
-                return row;
-            return {...row, clock: row.clock_ms, arguments: row.arguments_hex.map(bytes),
-                    output: bytes(row.output_hex).toString('utf8')};
-        });
+            errors.push(
+                `jokemsg_expected --cases ended with ${run.error || `status ${run.status}`}`,
+            );
+        const rows = run.stdout
+            .split('\n')
+            .filter(line => line !== '')
+            .map(line => {
+                const row = JSON.parse(line);
+                if (row.problem !== '') return row;
+                return {
+                    ...row,
+                    clock: row.clock_ms,
+                    arguments: row.arguments_hex.map(bytes),
+                    output: bytes(row.output_hex).toString('utf8'),
+                };
+            });
         read.set(platform, {rows, errors});
     }
     return read.get(platform);

@@ -26,20 +26,26 @@ function hooked_copy(site) {
     const index = path.join(copy, 'index.html');
     const html = fs.readFileSync(index, 'utf8');
     const at = html.indexOf('<script');
-    fs.writeFileSync(index, html.slice(0, at) + '<script src="test-hooks.js"></script>\n' +
-                     html.slice(at));
-    fs.writeFileSync(path.join(copy, 'test-hooks.js'), `'use strict';\n(${install_page_hooks})();\n`);
+    fs.writeFileSync(
+        index,
+        html.slice(0, at) + '<script src="test-hooks.js"></script>\n' + html.slice(at),
+    );
+    fs.writeFileSync(
+        path.join(copy, 'test-hooks.js'),
+        `'use strict';\n(${install_page_hooks})();\n`,
+    );
     return copy;
 }
 
-const free_port = () => new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.on('error', reject);
-    server.listen(0, '127.0.0.1', () => {
-        const {port} = server.address();
-        server.close(() => resolve(port));
+const free_port = () =>
+    new Promise((resolve, reject) => {
+        const server = net.createServer();
+        server.on('error', reject);
+        server.listen(0, '127.0.0.1', () => {
+            const {port} = server.address();
+            server.close(() => resolve(port));
+        });
     });
-});
 
 async function request(base, method, route, body) {
     const response = await fetch(base + route, {
@@ -52,7 +58,9 @@ async function request(base, method, route, body) {
     });
     const answer = await response.json();
     if (answer.value && answer.value.error)
-        throw new Error(`WebDriver ${method} ${route}: ${answer.value.error}: ${answer.value.message}`);
+        throw new Error(
+            `WebDriver ${method} ${route}: ${answer.value.error}: ${answer.value.message}`,
+        );
     return answer.value;
 }
 
@@ -80,8 +88,14 @@ export async function launch_webdriver(name, site) {
     let session;
     try {
         session = await request(base, 'POST', '/session', {
-            capabilities: {alwaysMatch: {'webkitgtk:browserOptions': {
-                binary: MINIBROWSER, args: ['--automation']}}},
+            capabilities: {
+                alwaysMatch: {
+                    'webkitgtk:browserOptions': {
+                        binary: MINIBROWSER,
+                        args: ['--automation'],
+                    },
+                },
+            },
         });
     } catch (error) {
         child.kill();
@@ -89,10 +103,16 @@ export async function launch_webdriver(name, site) {
     }
     const route = `/session/${session.sessionId}`;
     const call = (method, what, body) => request(base, method, route + what, body);
-    const keys = values => call('POST', '/actions', {actions: [{
-        type: 'key', id: 'keyboard',
-        actions: values.flatMap(([type, value]) => [{type, value}]),
-    }]});
+    const keys = values =>
+        call('POST', '/actions', {
+            actions: [
+                {
+                    type: 'key',
+                    id: 'keyboard',
+                    actions: values.flatMap(([type, value]) => [{type, value}]),
+                },
+            ],
+        });
     const driver = {
         name,
         site: copy,
@@ -102,8 +122,9 @@ export async function launch_webdriver(name, site) {
         async load({clock, step, query, clean, base: page_base, viewport}) {
             const size = viewport || {width: 800, height: 600};
             await call('POST', '/window/rect', {width: size.width, height: size.height});
-            await call('POST', '/url', {url: page_url(page_base || driver.file_base,
-                                                      {query, clean, clock, step})});
+            await call('POST', '/url', {
+                url: page_url(page_base || driver.file_base, {query, clean, clock, step}),
+            });
         },
         // The function goes as its source; its promise is awaited in the page.
         async evaluate(fn, ...args) {
@@ -111,16 +132,33 @@ export async function launch_webdriver(name, site) {
                 Promise.resolve().then(() => (${fn}).apply(null, [].slice.call(arguments, 0, -1)))
                     .then(value => done({value}), error => done({error: String(error)}));`;
             const answer = await call('POST', '/execute/async', {script, args});
-            if (answer.error !== undefined)
-                throw new Error(answer.error);
+            if (answer.error !== undefined) throw new Error(answer.error);
             return answer.value;
         },
-        press: key => keys([['keyDown', KEYS[key]], ['keyUp', KEYS[key]]]),
-        type: text => keys([...text].flatMap(c => [['keyDown', c], ['keyUp', c]])),
-        select_all: () => keys([['keyDown', KEYS.Control], ['keyDown', 'a'],
-                                ['keyUp', 'a'], ['keyUp', KEYS.Control]]),
+        press: key =>
+            keys([
+                ['keyDown', KEYS[key]],
+                ['keyUp', KEYS[key]],
+            ]),
+        type: text =>
+            keys(
+                [...text].flatMap(c => [
+                    ['keyDown', c],
+                    ['keyUp', c],
+                ]),
+            ),
+        select_all: () =>
+            keys([
+                ['keyDown', KEYS.Control],
+                ['keyDown', 'a'],
+                ['keyUp', 'a'],
+                ['keyUp', KEYS.Control],
+            ]),
         async click(selector) {
-            const element = await call('POST', '/element', {using: 'css selector', value: selector});
+            const element = await call('POST', '/element', {
+                using: 'css selector',
+                value: selector,
+            });
             await call('POST', `/element/${Object.values(element)[0]}/click`, {});
         },
         async screenshot(file) {

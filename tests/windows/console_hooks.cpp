@@ -142,7 +142,7 @@ INPUT_RECORD event_for(char letter)
     switch (letter) {
     case 'k':
     case 'u':
-        key.bKeyDown = letter == 'k';
+        key.bKeyDown = letter == 'k' ? TRUE : FALSE;
         key.wVirtualKeyCode = 'X';
         key.uChar.UnicodeChar = L'x';
         break;

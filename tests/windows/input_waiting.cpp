@@ -26,17 +26,17 @@ static SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
 
 static int fail(const char *what)
 {
-    std::fprintf(stderr, "input_waiting: %s: error %lu\n", what,
-                 GetLastError());
+    (void)std::fprintf(stderr, "input_waiting: %s: error %lu\n", what,
+                       GetLastError());
     return 2;
 }
 
 static bool fill_pipe(HANDLE *reader, HANDLE *writer)
 {
     DWORD written = 0;
-    return CreatePipe(reader, writer, &inherit, 0) &&
-           SetHandleInformation(*writer, HANDLE_FLAG_INHERIT, 0) &&
-           WriteFile(*writer, TEXT, sizeof TEXT - 1, &written, nullptr) &&
+    return CreatePipe(reader, writer, &inherit, 0) != 0 &&
+           SetHandleInformation(*writer, HANDLE_FLAG_INHERIT, 0) != 0 &&
+           WriteFile(*writer, TEXT, sizeof TEXT - 1, &written, nullptr) != 0 &&
            written == sizeof TEXT - 1;
 }
 
@@ -51,15 +51,15 @@ static bool fill_console(HANDLE *console)
     for (std::size_t i = 0; i < 2 * (sizeof TEXT - 1); ++i) {
         KEY_EVENT_RECORD &key = keys[i].Event.KeyEvent;
         keys[i].EventType = KEY_EVENT;
-        key.bKeyDown = i % 2 == 0;
+        key.bKeyDown = i % 2 == 0 ? TRUE : FALSE;
         key.wRepeatCount = 1;
         key.wVirtualKeyCode = static_cast<WORD>(TEXT[i / 2] - 'a' + 'A');
         key.uChar.UnicodeChar = static_cast<WCHAR>(TEXT[i / 2]);
     }
     DWORD written = 0;
-    return FlushConsoleInputBuffer(*console) &&
+    return FlushConsoleInputBuffer(*console) != 0 &&
            WriteConsoleInputW(*console, keys, 2 * (sizeof TEXT - 1),
-                              &written) &&
+                              &written) != 0 &&
            written == 2 * (sizeof TEXT - 1);
 }
 
@@ -68,7 +68,8 @@ static std::string left_in_pipe(HANDLE reader)
     std::string left;
     char buffer[256];
     DWORD got = 0;
-    while (ReadFile(reader, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    while (ReadFile(reader, buffer, sizeof buffer, &got, nullptr) != 0 &&
+           got > 0)
         left.append(buffer, got);
     return left;
 }
@@ -78,10 +79,10 @@ static std::string left_in_console(HANDLE console)
     std::string left;
     INPUT_RECORD events[64];
     DWORD count = 0;
-    if (PeekConsoleInputW(console, events, 64, &count))
+    if (PeekConsoleInputW(console, events, 64, &count) != 0)
         for (DWORD i = 0; i < count; ++i)
             if (events[i].EventType == KEY_EVENT &&
-                events[i].Event.KeyEvent.bKeyDown)
+                events[i].Event.KeyEvent.bKeyDown != 0)
                 left += static_cast<char>(
                     events[i].Event.KeyEvent.uChar.UnicodeChar);
     return left;
@@ -91,8 +92,8 @@ int main(int argc, char **argv)
 {
     const bool pipe = argc == 4 && std::strcmp(argv[1], "pipe") == 0;
     if (argc != 4 || (!pipe && std::strcmp(argv[1], "console") != 0)) {
-        std::fprintf(stderr,
-                     "usage: input_waiting pipe|console OUTPUT COMMAND\n");
+        (void)std::fprintf(
+            stderr, "usage: input_waiting pipe|console OUTPUT COMMAND\n");
         return 2;
     }
     HANDLE input = nullptr, writer = nullptr;
@@ -113,8 +114,8 @@ int main(int argc, char **argv)
     startup.hStdOutput = output;
     startup.hStdError = output;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, argv[3], nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &process))
+    if (CreateProcessA(nullptr, argv[3], nullptr, nullptr, TRUE, 0, nullptr,
+                       nullptr, &startup, &process) == 0)
         return fail(argv[3]);
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 2;

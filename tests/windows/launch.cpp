@@ -21,7 +21,8 @@ int main(int argc, char **argv)
 {
     const bool no_window = argc == 3 && std::strcmp(argv[1], "no-window") == 0;
     if (argc != 3 || (!no_window && std::strcmp(argv[1], "hidden") != 0)) {
-        std::fprintf(stderr, "usage: launch no-window|hidden COMMAND-LINE\n");
+        (void)std::fprintf(stderr,
+                           "usage: launch no-window|hidden COMMAND-LINE\n");
         return 2;
     }
     STARTUPINFOA startup{};
@@ -33,10 +34,10 @@ int main(int argc, char **argv)
         startup.wShowWindow = SW_HIDE;
     }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, argv[2], nullptr, nullptr, FALSE, flags,
-                        nullptr, nullptr, &startup, &process)) {
-        std::fprintf(stderr, "launch: %s: error %lu\n", argv[2],
-                     GetLastError());
+    if (CreateProcessA(nullptr, argv[2], nullptr, nullptr, FALSE, flags,
+                       nullptr, nullptr, &startup, &process) == 0) {
+        (void)std::fprintf(stderr, "launch: %s: error %lu\n", argv[2],
+                           GetLastError());
         return 2;
     }
     WaitForSingleObject(process.hProcess, INFINITE);

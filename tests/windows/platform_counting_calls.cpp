@@ -19,5 +19,7 @@ void WINAPI counted_coarse_clock(FILETIME *now);
 #define GetProcAddress counted_lookup
 #define GetSystemTimeAsFileTime counted_coarse_clock
 
+// The program's own platform file, compiled again with its calls replaced.
+// NOLINTNEXTLINE(bugprone-suspicious-include)
 #include "platform_windows.cpp"
 // clang-format on

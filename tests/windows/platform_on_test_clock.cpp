@@ -8,5 +8,6 @@
 // clang-format off
 #include "clock_hooks.h"
 #include "console_hooks.h"
+// NOLINTNEXTLINE(bugprone-suspicious-include)
 #include "platform_windows.cpp"
 // clang-format on

@@ -117,7 +117,7 @@ int driver_main(int argc, const char *const *argv)
         return 0;
     }
     if (std::strcmp(command, "pause") == 0 && argc > 2)
-        return run_pause(std::atoi(argv[2]));
-    std::fprintf(stderr, "usage: platform_probe key|clock|pause N\n");
+        return run_pause(static_cast<int>(std::strtol(argv[2], nullptr, 10)));
+    (void)std::fprintf(stderr, "usage: platform_probe key|clock|pause N\n");
     return 2;
 }

@@ -16,7 +16,7 @@ redirections and quoted here-documents hold none.
 A reader that may leave early on purpose says why at the end of its line:
     some-command | head -n 1 # early reader: the writer ignores SIGPIPE
 
-Usage: scripts/check-pipelines [FILE...]; without files, every shell file
+Usage: scripts/check-pipelines.py [FILE...]; without files, every shell file
 git tracks. Exits 1 if it finds one, naming each. With --list, it names
 the shell files git tracks instead."""
 
@@ -40,7 +40,7 @@ def syntax_tree(path, source):
     parsed = subprocess.run(["shfmt", "--to-json", "--filename", path], input=source,
                             capture_output=True, check=False)
     if parsed.returncode != 0:
-        sys.exit(f"check-pipelines: shfmt cannot parse {path}: {parsed.stderr.decode().strip()}")
+        sys.exit(f"check-pipelines.py: shfmt cannot parse {path}: {parsed.stderr.decode().strip()}")
     return json.loads(parsed.stdout)
 
 
@@ -196,10 +196,10 @@ def main(paths):
             found += 1
             print(f"{path}:{line}: {why}: {lines[line - 1].strip()}")
     if found:
-        print(f"check-pipelines: {found} reader(s) may leave early; read the writer's "
+        print(f"check-pipelines.py: {found} reader(s) may leave early; read the writer's "
               "output into a variable first, or let the reader read it all")
         return 1
-    print("check-pipelines: no reader leaves a pipeline early")
+    print("check-pipelines.py: no reader leaves a pipeline early")
     return 0
 
 

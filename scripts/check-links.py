@@ -9,7 +9,7 @@ repeated heading numbered -1, -2, ...). README.md is for users: before
 its last section, Developing, no link lands in the developer's text
 (HACKING.md, or Markdown under docs/ or tests/).
 
-Usage: scripts/check-links [FILE.md...]; without files, every Markdown
+Usage: scripts/check-links.py [FILE.md...]; without files, every Markdown
 file git tracks. Exits 1 if a link is broken, naming each."""
 
 import os
@@ -147,9 +147,9 @@ def main(paths):
     for problem in problems:
         print(problem)
     if problems:
-        print(f"check-links: {len(problems)} broken, of {count} relative links")
+        print(f"check-links.py: {len(problems)} broken, of {count} relative links")
         return 1
-    print(f"check-links: the {count} relative links of {len(paths)} Markdown files resolve")
+    print(f"check-links.py: the {count} relative links of {len(paths)} Markdown files resolve")
     return 0
 
 
