@@ -9,7 +9,7 @@
 # bytes each escape stands for, and the rows it must refuse, by line.
 # Usage: cases_test.sh
 set -u
-source "$(dirname "$0")/../scripts/lib.sh"
+source "$(dirname "$0")/../scripts/lib/core.sh"
 source "$(dirname "$0")/cases.sh"
 
 holds() { t_passed "$platform: $case_name: $case_claim"; }

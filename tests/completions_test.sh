@@ -15,7 +15,7 @@ set -uo pipefail
 cmake=$1
 build=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-completions.XXXXXX")
 socket=jokemsg-completions-$$
 clean_up() {

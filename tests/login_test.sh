@@ -16,7 +16,7 @@
 set -u
 jokemsg=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
 t_use_exact_clock "$jokemsg"
 for shell in tmux zsh fish run-parts setpriv; do
     command -v "$shell" >/dev/null || {

@@ -12,8 +12,8 @@
 # Usage: nonblocking_output_test.sh PATH-TO-JOKEMSG
 set -u
 jokemsg=$(realpath "$1")
-# shellcheck source=scripts/lib.sh
-source "$(dirname "$0")/../scripts/lib.sh"
+# shellcheck source=scripts/lib/core.sh
+source "$(dirname "$0")/../scripts/lib/core.sh"
 t_use_exact_clock "$jokemsg"
 expected=${JOKEMSG_EXPECTED:?no jokemsg_expected given}
 nonblocking=${JOKEMSG_NONBLOCKING:?no jokemsg_nonblocking given}

@@ -11,7 +11,7 @@
 # Usage: tests/static_install_test.sh DIST
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
 version=$(t_project_version) || exit 1
 dist=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-static-install.XXXXXX")

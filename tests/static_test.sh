@@ -26,7 +26,7 @@
 set -u
 arch=$1
 program=$2
-source "$(dirname "$0")/../scripts/lib.sh"
+source "$(dirname "$0")/../scripts/lib/core.sh"
 [ -n "${release_arch[$arch]:-}" ] || { echo "no architecture $arch in scripts/lib.sh"; exit 2; }
 # The x86-64 machine the suite runs on runs 32-bit x86 programs itself;
 # their qemu-user only counts their clock calls.

@@ -12,7 +12,7 @@ command -v tmux >/dev/null || {
     echo "tmux is required"
     exit 1
 }
-source "$(dirname "$0")/../scripts/lib.sh"
+source "$(dirname "$0")/../scripts/lib/core.sh"
 source "$(dirname "$0")/pause_cases.sh"
 t_use_exact_clock "$jokemsg"
 work=$(mktemp -d)

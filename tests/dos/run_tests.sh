@@ -16,7 +16,7 @@
 # the whole stage may run again after DOSBox-X itself crashed.
 set -u
 here=$(dirname "$0")
-source "$here/../../scripts/lib.sh"
+source "$here/../../scripts/lib/core.sh"
 source "$here/../cases.sh"
 source "$here/dosbox.sh"
 source "$here/table_session.sh"

@@ -17,7 +17,7 @@
 # line a file; exits 1 at the first that fails.
 set -euo pipefail
 dist=$1
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/../../scripts/lib/core.sh"
 version=$(t_project_version)
 sbom=$dist/$(t_release_name "$version" sbom)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-notices.XXXXXX")

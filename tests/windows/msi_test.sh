@@ -19,7 +19,7 @@ exec </dev/null
 export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
 
 # Fixed for good: a new one would install a later version beside an
 # earlier one instead of over it.

@@ -23,7 +23,7 @@ exec </dev/null
 export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
 source "$root/tests/cases.sh"
 source "$root/tests/pause_cases.sh"
 source "$root/tests/windows/imports.sh"

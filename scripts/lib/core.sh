@@ -4,8 +4,8 @@
 
 # The one library of the shell tests and the stage scripts; each sources it
 # first:
-#   source "$(dirname "$0")/lib.sh"            (a stage script)
-#   source "$(dirname "$0")/../scripts/lib.sh" (a test)
+#   source "$(dirname "$0")/lib/core.sh"            (a stage script)
+#   source "$(dirname "$0")/../scripts/lib/core.sh" (a test)
 # Every function it defines starts with t_, so that nothing a script
 # defines can hide one of them or be hidden by one.
 #
@@ -170,7 +170,7 @@ t_readme_commands() { # heading [text [file]]
         /^    / { if (wanted) { sub(/^    /, ""); print; found = 1 } next }
         found && $0 != "" { exit }
         !wanted && index($0, text) { wanted = 1 }' \
-        "${3:-$(dirname "${BASH_SOURCE[0]}")/../README.md}"
+        "${3:-$jokemsg_tree/README.md}"
 }
 
 # The plan comes last, as TAP allows, since a test knows its count only
@@ -287,7 +287,7 @@ t_usage() {
     exit 2
 }
 
-jokemsg_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jokemsg_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # A release is made of HEAD as committed, whatever the work tree holds, so
 # it reads the version at a revision; a tree that is no checkout (the
