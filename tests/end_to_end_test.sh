@@ -25,6 +25,10 @@ jokemsg=("$@")
 platform=${JOKEMSG_PLATFORM:-linux}
 
 source "$(dirname "$0")/../scripts/lib/core.sh"
+
+source "$(dirname "$0")/../scripts/lib/clocks.sh"
+
+source "$(dirname "$0")/../scripts/lib/jobs.sh"
 source "$(dirname "$0")/cases.sh"
 t_use_fake_clock "${jokemsg[@]}"
 source "$(dirname "$0")/pause_cases.sh"

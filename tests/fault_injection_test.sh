@@ -47,6 +47,7 @@ set -u
 label=$1
 program=$2
 source "$(dirname "$0")/../scripts/lib/core.sh"
+source "$(dirname "$0")/../scripts/lib/jobs.sh"
 predict=${JOKEMSG_PREDICT:?jokemsg_predict is needed}
 no_vdso=${JOKEMSG_NO_VDSO:?jokemsg_no_vdso is needed}
 clock_syscall=${JOKEMSG_CLOCK_SYSCALL:-}

@@ -17,6 +17,8 @@ set -u
 jokemsg=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/clocks.sh"
+source "$root/scripts/lib/readme.sh"
 t_use_exact_clock "$jokemsg"
 for shell in tmux zsh fish run-parts setpriv; do
     command -v "$shell" >/dev/null || {

@@ -14,6 +14,8 @@ set -u
 jokemsg=$(realpath "$1")
 # shellcheck source=scripts/lib/core.sh
 source "$(dirname "$0")/../scripts/lib/core.sh"
+source "$(dirname "$0")/../scripts/lib/clocks.sh"
+source "$(dirname "$0")/../scripts/lib/terminal.sh"
 t_use_exact_clock "$jokemsg"
 expected=${JOKEMSG_EXPECTED:?no jokemsg_expected given}
 nonblocking=${JOKEMSG_NONBLOCKING:?no jokemsg_nonblocking given}

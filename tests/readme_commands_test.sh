@@ -13,6 +13,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/readme.sh"
 version=$(t_project_version) || exit 1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-readme.XXXXXX")
 trap 'rm -rf "$work"' EXIT

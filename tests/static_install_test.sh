@@ -12,6 +12,7 @@
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/readme.sh"
 version=$(t_project_version) || exit 1
 dist=$1
 work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-static-install.XXXXXX")

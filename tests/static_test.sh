@@ -19,7 +19,7 @@
 # device and --version complete it. The runs go side by side.
 # Usage: static_test.sh ARCH PATH-TO-JOKEMSG, ARCH the release's name for
 # the processor (x86_64, armhf, ...): x86-64 and i686 run natively, the
-# others under their qemu-user (scripts/lib.sh's table of architectures).
+# others under their qemu-user (scripts/lib/platforms.sh's table of architectures).
 # JOKEMSG_EXPECTED and JOKEMSG_PREDICT are the native helpers that print
 # the core's texts and find the seeds of an output; JOKEMSG_VERSION is the
 # project's version.
@@ -27,7 +27,8 @@ set -u
 arch=$1
 program=$2
 source "$(dirname "$0")/../scripts/lib/core.sh"
-[ -n "${release_arch[$arch]:-}" ] || { echo "no architecture $arch in scripts/lib.sh"; exit 2; }
+source "$(dirname "$0")/../scripts/lib/platforms.sh"
+[ -n "${release_arch[$arch]:-}" ] || { echo "no architecture $arch in scripts/lib/platforms.sh"; exit 2; }
 # The x86-64 machine the suite runs on runs 32-bit x86 programs itself;
 # their qemu-user only counts their clock calls.
 emulator=()

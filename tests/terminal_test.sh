@@ -13,6 +13,8 @@ command -v tmux >/dev/null || {
     exit 1
 }
 source "$(dirname "$0")/../scripts/lib/core.sh"
+source "$(dirname "$0")/../scripts/lib/clocks.sh"
+source "$(dirname "$0")/../scripts/lib/terminal.sh"
 source "$(dirname "$0")/pause_cases.sh"
 t_use_exact_clock "$jokemsg"
 work=$(mktemp -d)

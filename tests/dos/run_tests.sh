@@ -17,6 +17,7 @@
 set -u
 here=$(dirname "$0")
 source "$here/../../scripts/lib/core.sh"
+source "$here/../../scripts/lib/jobs.sh"
 source "$here/../cases.sh"
 source "$here/dosbox.sh"
 source "$here/table_session.sh"

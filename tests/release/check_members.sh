@@ -22,6 +22,7 @@ dist=$1
 commit=$(git rev-parse --verify "$2^{commit}")
 export TZ=UTC LC_ALL=C.UTF-8
 source "$(dirname "$0")/../../scripts/lib/core.sh"
+source "$(dirname "$0")/../../scripts/lib/release.sh"
 
 epoch=$(git log -1 --format=%ct "$commit")
 when=$(date -u -d "@$epoch" '+%F %T')

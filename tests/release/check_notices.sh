@@ -18,6 +18,7 @@
 set -euo pipefail
 dist=$1
 source "$(dirname "$0")/../../scripts/lib/core.sh"
+source "$(dirname "$0")/../../scripts/lib/release.sh"
 version=$(t_project_version)
 sbom=$dist/$(t_release_name "$version" sbom)
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-notices.XXXXXX")

@@ -18,6 +18,7 @@ dist=$1
 commit=$(git rev-parse --verify "$2^{commit}")
 contents=${3:-}
 source "$(dirname "$0")/../../scripts/lib/core.sh"
+source "$(dirname "$0")/../../scripts/lib/release.sh"
 version=$(t_project_version "$commit")
 sbom_name=$(t_release_name "$version" sbom)
 sbom=$dist/$sbom_name

@@ -20,6 +20,8 @@ export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/jobs.sh"
+source "$root/scripts/lib/platforms.sh"
 
 # Fixed for good: a new one would install a later version beside an
 # earlier one instead of over it.

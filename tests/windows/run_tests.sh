@@ -24,6 +24,9 @@ export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/jobs.sh"
+source "$root/scripts/lib/platforms.sh"
+source "$root/scripts/lib/builds.sh"
 source "$root/tests/cases.sh"
 source "$root/tests/pause_cases.sh"
 source "$root/tests/windows/imports.sh"
