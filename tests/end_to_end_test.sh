@@ -135,7 +135,7 @@ short_writes() {
     fi
     mkdir "$dir"
     t_on_test_clock "2026-12-21 12:34:12.345" virtual /dev/null \
-        env "$preload=$exact_clock_library:${JOKEMSG_SHORT_WRITES_LIBRARY:?short_writes is needed}" \
+        env "$t_preload=$t_exact_clock_library:${JOKEMSG_SHORT_WRITES_LIBRARY:?short_writes is needed}" \
         timeout 60 "${jokemsg[@]}" 3 >"$dir/out" 2>"$dir/err"
     t_check_status "$name: status" 0 "$?"
     core_file "$dir/expected" 12345 3

@@ -55,7 +55,7 @@ mkdir -p "$work/bin" "$work/home/.config/fish" "$work/motd" "$work/empty"
 # let the test clock be preloaded ahead of its runtime, go to the program
 # alone.
 printf '#!/bin/sh\nexec env ASAN_OPTIONS=%q %q FAKETIME=%q %q "$@"\n' "${ASAN_OPTIONS:-}" \
-    "$preload=$exact_clock_library" "@$seed" "$jokemsg" >"$work/bin/jokemsg"
+    "$t_preload=$t_exact_clock_library" "@$seed" "$jokemsg" >"$work/bin/jokemsg"
 chmod +x "$work/bin/jokemsg"
 path=$work/bin:/usr/bin:/bin
 

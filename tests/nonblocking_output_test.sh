@@ -44,7 +44,7 @@ full_pipe() { # argument...
     # A hang detector only: the run takes the 3 s the reader waits, and
     # 3.1 s on two processors beside two busy loops.
     timeout -k 2 30 "$nonblocking" full-pipe 3 strace -f -qq -c -o "$work/counts" \
-        -E "$preload=$exact_clock_library" -E "FAKETIME=@$start" -E JOKEMSG_CLOCK=virtual \
+        -E "$t_preload=$t_exact_clock_library" -E "FAKETIME=@$start" -E JOKEMSG_CLOCK=virtual \
         -E "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$jokemsg" "$@" >"$work/out" 2>"$work/err" || status=$?
     [ "$status" != 124 ] || t_failed "$name: the run hangs, killed after 30 s"
@@ -65,7 +65,7 @@ first=${messages[0]:-} second=${messages[1]:-}
 
 t_terminal_start "$work"
 name="non-blocking terminal stopped in a pause"
-t_type_line "$nonblocking set env $preload=$exact_clock_library FAKETIME='@$start' $jokemsg 2; echo status=\$?"
+t_type_line "$nonblocking set env $t_preload=$t_exact_clock_library FAKETIME='@$start' $jokemsg 2; echo status=\$?"
 # Hang detectors only: a message shows within 0.06 s, on two processors
 # beside two busy loops; one that has not in 10 s never will.
 shown_in_time() { # name text

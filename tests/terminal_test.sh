@@ -23,7 +23,7 @@ work=$(mktemp -d)
 # clock logs each reading and sleep into a file of the work folder, by
 # which the pause is judged.
 fixed() { # log-name
-    echo "$preload=$exact_clock_library FAKETIME='@2026-12-21 12:34:00.000' JOKEMSG_CLOCK_LOG=$work/$1.log"
+    echo "$t_preload=$t_exact_clock_library FAKETIME='@2026-12-21 12:34:00.000' JOKEMSG_CLOCK_LOG=$work/$1.log"
 }
 # Its two messages, as the core prints them.
 mapfile -t messages < <("${JOKEMSG_EXPECTED:?no jokemsg_expected given}" --seed=0 2 | grep -v '^$')

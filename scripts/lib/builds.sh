@@ -1,9 +1,9 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
-# shellcheck shell=bash disable=SC2034,SC2154 # its variables are for the scripts that source it; jokemsg_tree is core.sh's
+# shellcheck shell=bash disable=SC2034,SC2154 # its variables are for the scripts that source it; t_tree is core.sh's
 
 # What the stages' CMake builds share; sourced after core.sh.
-#   stage_cmake_flags          what every stage passes to every CMake build:
+#   t_cmake_flags              what every stage passes to every CMake build:
 #                              JOKEMSG_CMAKE_FLAGS, split into words
 #   t_build_expected FOLDER [TARGET...]
 #                              builds jokemsg_expected (tests/expected_output.cpp),
@@ -18,13 +18,13 @@
 # -DJOKEMSG_WERROR=ON), and only there: a newer compiler's new warning
 # must not stop a user's build. The OFF comes first so that a build folder
 # CI configured once does not keep them as errors in a later run.
-read -ra stage_cmake_flags <<<"-DJOKEMSG_WERROR=OFF ${JOKEMSG_CMAKE_FLAGS:-}"
+read -ra t_cmake_flags <<<"-DJOKEMSG_WERROR=OFF ${JOKEMSG_CMAKE_FLAGS:-}"
 
 t_build_expected() { # folder [target...]
-    { cmake -S "$jokemsg_tree" -B "$1" -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
-        "${stage_cmake_flags[@]}" >/dev/null &&
+    { cmake -S "$t_tree" -B "$1" -DCMAKE_REQUIRE_FIND_PACKAGE_GTest=ON \
+        "${t_cmake_flags[@]}" >/dev/null &&
         cmake --build "$1" -j "$(nproc)" --target jokemsg_expected "${@:2}" >/dev/null; } ||
-        t_fail "building jokemsg_expected in $1"
+        t_die "building jokemsg_expected in $1"
     echo "$(realpath "$1")/tests/jokemsg_expected"
 }
 
@@ -36,5 +36,5 @@ t_fault_injection_test() { # label program helpers
     helpers=$(realpath "$3")
     [ "$program" != "$helpers/jokemsg" ] || preload=$helpers/tests/libclock_syscall.so
     JOKEMSG_PREDICT=$helpers/tests/jokemsg_predict JOKEMSG_NO_VDSO=$helpers/tests/jokemsg_no_vdso \
-        JOKEMSG_CLOCK_SYSCALL=$preload bash "$jokemsg_tree/tests/fault_injection_test.sh" "$1" "$program"
+        JOKEMSG_CLOCK_SYSCALL=$preload bash "$t_tree/tests/fault_injection_test.sh" "$1" "$program"
 }

@@ -7,8 +7,8 @@
 #   t_use_exact_clock, t_use_fake_clock, t_at, t_on_test_clock
 #                                  each described below
 
-# Sets preload, the variable that loads a fake clock into the program,
-# and exact_clock_library: for a run on a clock that runs at real speed
+# Sets t_preload, the variable that loads a fake clock into the program,
+# and t_exact_clock_library: for a run on a clock that runs at real speed
 # from a start whose seed the test needs, a clock whose first reading is
 # that start exactly, however long a loaded machine or a sanitizer keeps
 # the program from reading it. libfaketime's clock runs from the moment it
@@ -19,28 +19,28 @@ t_use_exact_clock() { # [program-word...]
     # The host's loader, which starts qemu-user, would take LD_PRELOAD as
     # well and complain on standard error about a library built for another
     # processor; QEMU_SET_ENV sets it for the emulated program alone.
-    preload=LD_PRELOAD
+    t_preload=LD_PRELOAD
     local first_word=${1:-}
-    case ${first_word##*/} in qemu-*) preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
+    case ${first_word##*/} in qemu-*) t_preload=QEMU_SET_ENV=LD_PRELOAD ;; esac
     # A program in a language with a runtime of its own may take its fake
     # clock another way: Node's, with JOKEMSG_PRELOAD_VARIABLE=NODE_OPTIONS
     # and JOKEMSG_FAKETIME_LIBRARY=--require=tests/node/fake_clock.cjs.
-    preload=${JOKEMSG_PRELOAD_VARIABLE:-$preload}
-    exact_clock_library=${JOKEMSG_FAKETIME_LIBRARY:-${JOKEMSG_TEST_CLOCK_LIBRARY:-}}
-    if [ -z "$exact_clock_library" ]; then
+    t_preload=${JOKEMSG_PRELOAD_VARIABLE:-$t_preload}
+    t_exact_clock_library=${JOKEMSG_FAKETIME_LIBRARY:-${JOKEMSG_TEST_CLOCK_LIBRARY:-}}
+    if [ -z "$t_exact_clock_library" ]; then
         echo "the test clock is not built (JOKEMSG_TEST_CLOCK_LIBRARY)"
         exit 1
     fi
 }
 
-# Sets preload and faketime_library, for the tests that run the program
+# Sets t_preload and t_faketime_library, for the tests that run the program
 # on a fake clock. libfaketime is preloaded directly: the faketime wrapper
 # would run the program as its child, so signals and statuses would be the
 # wrapper's. A program built for another processor comes with a fake clock
 # built for it (JOKEMSG_FAKETIME_LIBRARY, tests/fake_clock.cpp).
 t_use_fake_clock() { # [program-word...]
-    faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | sed -n 1p)}
-    if [ -z "$faketime_library" ]; then
+    t_faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | sed -n 1p)}
+    if [ -z "$t_faketime_library" ]; then
         echo "libfaketime is required (apt-get install faketime)"
         exit 1
     fi
@@ -52,7 +52,7 @@ t_use_fake_clock() { # [program-word...]
 t_at() {
     local time=$1
     shift
-    env "$preload=$faketime_library" FAKETIME="$time" "$@"
+    env "$t_preload=$t_faketime_library" FAKETIME="$time" "$@"
 }
 
 
@@ -62,6 +62,6 @@ t_at() {
 t_on_test_clock() { # time script log command...
     local time=$1 script=$2 log=$3
     shift 3
-    env "$preload=${exact_clock_library:?t_use_exact_clock was not called}" \
+    env "$t_preload=${t_exact_clock_library:?t_use_exact_clock was not called}" \
         FAKETIME="@$time" JOKEMSG_CLOCK="$script" JOKEMSG_CLOCK_LOG="$log" "$@"
 }

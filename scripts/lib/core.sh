@@ -34,11 +34,10 @@
 #
 # The stages' own:
 #   t_step TEXT...             a heading in the log
-#   t_ok TEXT...               a check of the stage that held, as "ok - TEXT"
-#   t_fail TEXT...             says what is wrong, as "not ok - TEXT", and ends
+#   t_die TEXT...              says what is wrong, as "not ok - TEXT", and ends
 #                              the script, status 1
 #   t_usage TEXT...            says how a script is called and ends it, status 2
-#   jokemsg_tree               the tree this library is in
+#   t_tree                     the tree this library is in
 #   t_project_version [REV]    the version project() sets in CMakeLists.txt, the
 #                              one place that says it: of the tree this library
 #                              is in, or as committed at the git revision REV
@@ -117,11 +116,9 @@ t_summary() {
 
 t_step() { printf '\n== %s\n' "$*"; }
 
-# A stage's own checks print as the tests' do, "ok - what held" and
-# "not ok - what did not"; a stage stops at the first that fails.
-t_ok() { printf 'ok - %s\n' "$*"; }
-
-t_fail() {
+# A stage stops at the first check that fails. On standard error, so that
+# the reason shows when it stops a command substitution.
+t_die() {
     printf 'not ok - %s\n' "$*" >&2
     exit 1
 }
@@ -131,7 +128,7 @@ t_usage() {
     exit 2
 }
 
-jokemsg_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+t_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 
 # A release is made of HEAD as committed, whatever the work tree holds, so
 # it reads the version at a revision; a tree that is no checkout (the
@@ -140,13 +137,13 @@ jokemsg_tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 t_project_version() { # [revision]
     local text version
     if [ $# -gt 0 ]; then
-        text=$(git -C "$jokemsg_tree" show "$1:CMakeLists.txt") ||
-            t_fail "no CMakeLists.txt at $1"
+        text=$(git -C "$t_tree" show "$1:CMakeLists.txt") ||
+            t_die "no CMakeLists.txt at $1"
     else
-        text=$(<"$jokemsg_tree/CMakeLists.txt")
+        text=$(<"$t_tree/CMakeLists.txt")
     fi
     version=$(sed -n 's/^project(jokemsg VERSION \([^ )]*\).*/\1/p' <<<"$text")
-    [ -n "$version" ] || t_fail "no project(jokemsg VERSION ...) in CMakeLists.txt${1:+ at $1}"
+    [ -n "$version" ] || t_die "no project(jokemsg VERSION ...) in CMakeLists.txt${1:+ at $1}"
     echo "$version"
 }
 

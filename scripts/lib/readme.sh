@@ -16,5 +16,5 @@ t_readme_commands() { # heading [text [file]]
         /^    / { if (wanted) { sub(/^    /, ""); print; found = 1 } next }
         found && $0 != "" { exit }
         !wanted && index($0, text) { wanted = 1 }' \
-        "${3:-$jokemsg_tree/README.md}"
+        "${3:-$t_tree/README.md}"
 }

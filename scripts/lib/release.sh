@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
-# shellcheck shell=bash disable=SC2154 # jokemsg_tree is core.sh's
+# shellcheck shell=bash disable=SC2154 # t_tree is core.sh's
 
 # The release's facts and checks; sourced after core.sh, it sources
 # platforms.sh, whose lists packaging/release-files.tsv names.
@@ -31,7 +31,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/platforms.sh"
 t_source_tarball() { # revision file
     local version
     version=$(t_project_version "$1")
-    git -C "$jokemsg_tree" -c tar.umask=022 archive --format=tar \
+    git -C "$t_tree" -c tar.umask=022 archive --format=tar \
         --prefix="jokemsg-$version/" "$1" | gzip -9n >"$2"
 }
 
@@ -42,8 +42,8 @@ t_lintian_check() { # deb
     # Run as root, lintian says so every time; it is nothing to act on.
     report=$(grep -v '^running with root privileges' <<<"$report") || true
     [ -z "$report" ] || echo "$report"
-    [ "$status" = 0 ] || t_fail "lintian $(basename "$1")"
-    t_ok "lintian --pedantic: no error, warning or pedantic tag in $(basename "$1")"
+    [ "$status" = 0 ] || t_die "lintian $(basename "$1")"
+    t_passed "lintian --pedantic: no error, warning or pedantic tag in $(basename "$1")"
 }
 
 # The version is known to the caller: the release's is that of the commit
@@ -52,12 +52,12 @@ t_release_files() { # version
     local kind pattern processors install what arch named
     while IFS=$'\t' read -r kind pattern processors install what; do
         [[ -z $kind || $kind == '#'* ]] && continue
-        [ -n "$what" ] || t_fail "packaging/release-files.tsv: the row $kind has not five fields"
+        [ -n "$what" ] || t_die "packaging/release-files.tsv: the row $kind has not five fields"
         if [ "$processors" = - ]; then
             set -- "$1" -
         else
             [[ $processors =~ ^[a-z_]+_arches$ ]] ||
-                t_fail "packaging/release-files.tsv: $kind's processors are $processors, no list"
+                t_die "packaging/release-files.tsv: $kind's processors are $processors, no list"
             local -n arches=$processors
             set -- "$1" "${arches[@]}"
             unset -n arches
@@ -68,21 +68,21 @@ t_release_files() { # version
             printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$kind" "$arch" "${named//VERSION/$1}" \
                 "$named" "$pattern" "$install" "${what//ARCH/$arch}"
         done
-    done <"$jokemsg_tree/packaging/release-files.tsv"
+    done <"$t_tree/packaging/release-files.tsv"
 }
 
 t_release_name() { # version kind [arch]
     local list
     list=$(t_release_files "$1" | kind=$2 arch=${3:--} awk -F '\t' \
         '$1 == ENVIRON["kind"] && $2 == ENVIRON["arch"] { print $3 }')
-    [ -n "$list" ] || t_fail "packaging/release-files.tsv has no $2${3:+ for $3}"
+    [ -n "$list" ] || t_die "packaging/release-files.tsv has no $2${3:+ for $3}"
     echo "$list"
 }
 
 t_oldest_linux() { # program
     local version
     version=$(readelf -n "$1" | sed -n 's/.*OS: Linux, ABI: \([0-9.]*\)$/\1/p')
-    [ -n "$version" ] || t_fail "$1 has no NT_GNU_ABI_TAG note"
+    [ -n "$version" ] || t_die "$1 has no NT_GNU_ABI_TAG note"
     echo "${version%.0}"
 }
 
@@ -98,7 +98,7 @@ t_oldest_windows() { # program
     case $version in
     5.1) echo "Windows XP SP3" ;;
     6.0) echo "Windows Vista" ;;
-    *) t_fail "$1 has the subsystem version $version, of no Windows this knows" ;;
+    *) t_die "$1 has the subsystem version $version, of no Windows this knows" ;;
     esac
 }
 
@@ -114,6 +114,6 @@ t_library_row() { # package
             printf '%s\t%s\t%s\n' "$name" "$license" "$texts"
             return
         fi
-    done <"$jokemsg_tree/packaging/notices/libraries.tsv"
-    t_fail "packaging/notices/libraries.tsv names no library for the package $1"
+    done <"$t_tree/packaging/notices/libraries.tsv"
+    t_die "packaging/notices/libraries.tsv names no library for the package $1"
 }

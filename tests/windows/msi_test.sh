@@ -12,7 +12,7 @@
 # version. Usage:
 #   tests/windows/msi_test.sh BUILD-DIR...
 # Each BUILD-DIR holds a cross build made with cmake/mingw-w64-ARCH.cmake.
-# Needs wine (wine32 for i686), the tools of msi_packages and lnkinfo
+# Needs wine (wine32 for i686), the tools of t_msi_packages and lnkinfo
 # (liblnk-utils). Exits 1 when a check fails.
 set -uo pipefail
 exec </dev/null
@@ -34,10 +34,10 @@ declare -A program_files_ids=([x86_64]=ProgramFiles64Folder [i686]=ProgramFilesF
 declare -A builds=()
 arches=()
 for given in "$@"; do
-    folder=$(cd "$given" && pwd) || t_fail "no build folder $given"
+    folder=$(cd "$given" && pwd) || t_die "no build folder $given"
     arch=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
         "$folder"/CMakeFiles/*/CMakeSystem.cmake)
-    [ -n "${upgrade_codes[$arch]:-}" ] || t_fail "$folder is not a build for i686 or x86_64"
+    [ -n "${upgrade_codes[$arch]:-}" ] || t_die "$folder is not a build for i686 or x86_64"
     builds[$arch]=$folder
     arches+=("$arch")
 done
@@ -60,7 +60,7 @@ commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo "$version")
 # The earlier version: one less in the last place that is not 0.
 earlier=$(awk -F . '{ for (i = NF; i > 0 && $i == 0; i--) {}
     if (i == 0) exit 1; $i--; print $1 "." $2 "." $3 }' OFS=. <<<"$version") ||
-    t_fail "no version before $version"
+    t_die "no version before $version"
 
 # The installers of each processor, of this version and the earlier one,
 # each with a README of its own, so that the one installed tells them apart.
@@ -282,7 +282,7 @@ scenario() { # arch winearch program-files
 t_step "the installers of ${arches[*]}, $version and $earlier"
 for arch in "${arches[@]}"; do
     for v in "$version" "$earlier"; do
-        make_msi "$arch" "$v" || t_fail "scripts/build-msi $arch $v"
+        make_msi "$arch" "$v" || t_die "scripts/build-msi $arch $v"
     done
 done
 for arch in "${arches[@]}"; do tables_case "$arch"; done

@@ -39,16 +39,16 @@ while read -r arch version; do
     oldest_version[$arch]=$version
 done < <(sed -n 's/^set(JOKEMSG_OLDEST_WINDOWS_\([a-z0-9_]*\) \([0-9]*\.[0-9]*\))$/\1 \2/p' \
     "$root/cmake/windows.cmake")
-[ ${#oldest_version[@]} -gt 0 ] || t_fail "cmake/windows.cmake names no oldest Windows"
+[ ${#oldest_version[@]} -gt 0 ] || t_die "cmake/windows.cmake names no oldest Windows"
 declare -A builds=()
 arches=()
 [ $# -gt 0 ] || t_usage "run_tests.sh BUILD-DIR..."
 for given in "$@"; do
-    folder=$(cd "$given" && pwd) || t_fail "no build folder $given"
+    folder=$(cd "$given" && pwd) || t_die "no build folder $given"
     arch=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
         "$folder"/CMakeFiles/*/CMakeSystem.cmake)
     [ -n "${oldest_version[$arch]:-}" ] ||
-        t_fail "$folder is not a build for ${!oldest_version[*]}"
+        t_die "$folder is not a build for ${!oldest_version[*]}"
     builds[$arch]=$folder
     arches+=("$arch")
 done
@@ -799,7 +799,7 @@ start_display() {
     )
     display_pid=$(cat "$work/display.pid")
     # A hang detector: Xvfb is ready in well under a second when loaded.
-    t_wait_until 30 test -s "$work/display" || t_fail "Xvfb started no display: it hangs"
+    t_wait_until 30 test -s "$work/display" || t_die "Xvfb started no display: it hangs"
     DISPLAY=:$(cat "$work/display")
     export DISPLAY
 }
