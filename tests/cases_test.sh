@@ -21,8 +21,7 @@ for platform in $platforms; do
     each_case "$platform" holds
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 table_file=$work/cases.tsv
 # A table of the header's platforms and the rows given, one a line.
 small_table() { # row...

@@ -32,8 +32,7 @@ source "$(dirname "$0")/../scripts/lib/jobs.sh"
 source "$(dirname "$0")/cases.sh"
 t_use_fake_clock "${jokemsg[@]}"
 source "$(dirname "$0")/pause_cases.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 # The core's programs run under the same emulator as the program.
 core_runner=("${jokemsg[@]:0:${#jokemsg[@]}-1}")
 

@@ -58,8 +58,7 @@ if [ -n "${JOKEMSG_EMULATOR:-}" ]; then
     follow=()
     command=("$(command -v "$JOKEMSG_EMULATOR")" "$program")
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 started=$EPOCHREALTIME
 
 errors=(EPERM ENOSYS EINTR EIO EAGAIN ENOMEM)

@@ -19,12 +19,7 @@ source "$(dirname "$0")/../scripts/lib/terminal.sh"
 t_use_exact_clock "$jokemsg"
 expected=${JOKEMSG_EXPECTED:?no jokemsg_expected given}
 nonblocking=${JOKEMSG_NONBLOCKING:?no jokemsg_nonblocking given}
-work=$(mktemp -d)
-clean_up() {
-    t_terminal_stop
-    rm -rf "$work"
-}
-trap clean_up EXIT
+work=$t_work
 
 # A pause of 2 s after the first message, the shortest there is, so that
 # the output stopped in it is still stopped when the pause ends.
@@ -63,7 +58,7 @@ full_pipe --list
 mapfile -t messages < <("$expected" --seed="$seed" 2 | grep -v '^$')
 first=${messages[0]:-} second=${messages[1]:-}
 
-t_terminal_start "$work"
+t_terminal_bash "$work"
 name="non-blocking terminal stopped in a pause"
 t_type_line "$nonblocking set env $t_preload=$t_exact_clock_library FAKETIME='@$start' $jokemsg 2; echo status=\$?"
 # Hang detectors only: a message shows within 0.06 s, on two processors

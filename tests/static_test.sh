@@ -39,8 +39,7 @@ x86_64 | i686) ;;
 esac
 jokemsg=("${emulator[@]}" "$program")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 expected=${JOKEMSG_EXPECTED:?jokemsg_expected is needed}
 # The core's --version, and the C library's copyright, which its license
 # asks a static program to show beside it.

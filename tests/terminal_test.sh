@@ -17,7 +17,7 @@ source "$(dirname "$0")/../scripts/lib/clocks.sh"
 source "$(dirname "$0")/../scripts/lib/terminal.sh"
 source "$(dirname "$0")/pause_cases.sh"
 t_use_exact_clock "$jokemsg"
-work=$(mktemp -d)
+work=$t_work
 # Seed 0: the first message is followed by a pause of 11 seconds, on a
 # clock that runs at real speed, so that keys can be typed in it. The
 # clock logs each reading and sleep into a file of the work folder, by
@@ -32,18 +32,13 @@ first=${messages[0]:-} second=${messages[1]:-}
     echo "jokemsg_expected gave no two messages for seed 0"
     exit 1
 }
-clean_up() {
-    t_terminal_stop
-    rm -rf "$work"
-}
-trap clean_up EXIT
 
 on_screen() { grep -q -E "$1" <<<"$(t_screen)"; }
 wait_for() { t_wait_until "$2" on_screen "$1"; } # regular expression, seconds
 # A message on a line of its own, matched as text; what the check then
 # compares, so that a failure shows the screen.
 
-t_terminal_start "$work"
+t_terminal_bash "$work"
 
 # The waits below only stop a run that hangs, and say so. On two
 # processors beside four busy loops, a message or file came within a

@@ -31,6 +31,10 @@
 #   t_wait_until SECONDS COMMAND...
 #                                  runs COMMAND every tenth of a second until
 #                                  it succeeds; fails after SECONDS
+#   t_work                         the script's own work folder, removed as it
+#                                  exits
+#   t_on_exit COMMAND...           runs COMMAND as the script exits, before the
+#                                  work folder goes (in the order given)
 #
 # The stages' own:
 #   t_step TEXT...             a heading in the log
@@ -48,6 +52,24 @@ t_passes=0
 t_failures=0
 t_skips=0
 t_checks=0
+
+# Made once: a script that sources this again (the release sources its
+# commit's copy) keeps its folder and what it gave t_on_exit. A script's
+# own EXIT trap would end both, so it hands its clean-up to t_on_exit.
+if [ -z "${t_work:-}" ]; then
+    t_work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-$(basename "$0" .sh).XXXXXX")
+    t_exit_commands=()
+    trap t_clean_up EXIT
+fi
+
+t_on_exit() { t_exit_commands+=("$*"); }
+
+# A clean-up that fails leaves the others and the folder to go.
+t_clean_up() {
+    local command
+    for command in "${t_exit_commands[@]}"; do eval "$command" || true; done
+    rm -rf "$t_work"
+}
 
 t_passed() {
     t_passes=$((t_passes + 1))

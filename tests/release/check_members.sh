@@ -27,8 +27,7 @@ source "$(dirname "$0")/../../scripts/lib/release.sh"
 epoch=$(git log -1 --format=%ct "$commit")
 when=$(date -u -d "@$epoch" '+%F %T')
 version=$(t_project_version "$commit")
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-members.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+tmp=$t_work
 
 # A program is an ELF or PE file or a script; nothing else may be run.
 is_program() { # file

@@ -21,8 +21,7 @@ source "$(dirname "$0")/../../scripts/lib/core.sh"
 source "$(dirname "$0")/../../scripts/lib/release.sh"
 version=$(t_project_version)
 sbom=$dist/$(t_release_name "$version" sbom)
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-notices.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+tmp=$t_work
 
 # A file's NOTICES, as its users unpack it, without CR.
 notices_of() { # kind file

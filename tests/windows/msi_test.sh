@@ -42,7 +42,7 @@ for given in "$@"; do
     arches+=("$arch")
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-msi-test.XXXXXX")
+work=$t_work
 export WINEDEBUG=-all WINEDLLOVERRIDES='winedbg.exe=d'
 t_job_logs=$work
 cleanup() {
@@ -51,9 +51,8 @@ cleanup() {
     for prefix in "$work"/prefix-*; do
         [ ! -d "$prefix" ] || WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null || true
     done
-    rm -rf "$work"
 }
-trap cleanup EXIT
+t_on_exit cleanup
 
 version=$(t_project_version)
 commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo "$version")

@@ -53,7 +53,7 @@ for given in "$@"; do
     arches+=("$arch")
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-wine.XXXXXX")
+work=$t_work
 export WINEDEBUG=-all
 export WINEPREFIX=${JOKEMSG_WINEPREFIX:-$work/prefix}
 export TMPDIR=$work/tmp
@@ -70,9 +70,8 @@ cleanup() {
     timeout 30 wineserver -k 2>/dev/null || true
     timeout 30 wineserver -w 2>/dev/null || true
     [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null
-    rm -rf "$work"
 }
-trap cleanup EXIT
+t_on_exit cleanup
 
 # --- Running a case. Each job sets arch and build, the processor and its
 # build folder.
