@@ -55,9 +55,8 @@ t_at() {
     env "$t_preload=$t_faketime_library" FAKETIME="$time" "$@"
 }
 
-
 # The clock starts at TIME ("YYYY-MM-DD hh:mm:ss.mmm") on the test clock
-# (tests/test_clock.h), or the one that use_exact_clock found for the
+# (tests/test_clock.h), or the one that t_use_exact_clock found for the
 # program (Node's), run as SCRIPT says, and logs into LOG.
 t_on_test_clock() { # time script log command...
     local time=$1 script=$2 log=$3

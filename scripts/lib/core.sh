@@ -168,4 +168,3 @@ t_project_version() { # [revision]
     [ -n "$version" ] || t_die "no project(jokemsg VERSION ...) in CMakeLists.txt${1:+ at $1}"
     echo "$version"
 }
-

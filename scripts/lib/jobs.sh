@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash disable=SC2034 # its variables are for the scripts that source it
 
-# One job runner, for the tests and the stage scripts alike. A job runs in
-# a subshell, whose tally is lost: its checks print unnumbered ("ok -
-# name"), and showing its output numbers them into the tally here.
+# One job runner, for the tests and the stage scripts alike; sourced after
+# core.sh. A job runs in a subshell, whose tally is lost: its checks print
+# unnumbered ("ok - name"), and showing its output numbers them into the
+# tally here.
 #   t_job NAME COMMAND...    runs COMMAND in the background, reading nothing,
 #                            its output kept in the folder t_job_logs (made
 #                            when the script sets none); with t_job_limit
@@ -28,7 +29,7 @@
 #                            how a job that was shown ended, and its seconds
 # A job that exits before its command returns (an exit, a ${VARIABLE:?}
 # unset, a signal) is a failed check, as its own checks are lost.
-# Sourced again (the release sources its commit's copy), it keeps its jobs.
+# Sourced again, it keeps its jobs.
 declare -p t_job_pids >/dev/null 2>&1 ||
     declare -gA t_job_pids=() t_job_status=() t_job_took=() t_job_file=()
 declare -p t_job_order >/dev/null 2>&1 || t_job_order=()
