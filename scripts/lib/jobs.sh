@@ -1,6 +1,6 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
-# shellcheck shell=bash disable=SC2034 # its variables are for the scripts that source it
+# shellcheck shell=bash disable=SC2034,SC2154 # its variables are for the scripts that source it; t_work is core.sh's
 
 # One job runner, for the tests and the stage scripts alike; sourced after
 # core.sh. A job runs in a subshell, whose tally is lost: its checks print
@@ -8,11 +8,12 @@
 # tally here.
 #   t_job NAME COMMAND...    runs COMMAND in the background, reading nothing,
 #                            its output kept in the folder t_job_logs (made
-#                            when the script sets none); with t_job_limit
-#                            set, no more than that many run at once, and
-#                            with t_job_early set (shown or quiet), a job
-#                            that ends while another waits for its place is
-#                            shown then, that way, rather than at the end
+#                            in t_work when the script sets none); with
+#                            t_job_limit set, no more than that many run at
+#                            once, and with t_job_early set (shown or quiet),
+#                            a job that ends while another waits for its
+#                            place is shown then, that way, rather than at
+#                            the end
 #   t_job_done NAME [how]    waits for it, shows its output and returns its
 #                            status. how is checks (the output alone, its
 #                            checks the verdict: the status is 0 unless the
@@ -50,7 +51,7 @@ t_jobs_running() {
 t_job() { # name command...
     local name=$1 end
     if [ -z "${t_job_logs:-}" ]; then
-        t_job_logs=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-jobs.XXXXXX")
+        t_job_logs=$(mktemp -d "$t_work/jobs.XXXXXX")
         t_job_own_logs=$t_job_logs
     fi
     while [ "$t_job_limit" -gt 0 ] && [ "$(t_jobs_running)" -ge "$t_job_limit" ]; do
