@@ -7,8 +7,8 @@
 #   cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/linux-cross.cmake -DJOKEMSG_CROSS_ARCH=armhf
 # which needs the package g++-arm-linux-gnueabihf (g++-TRIPLET), and
 # googletest and qemu-user for the tests. The architectures, with their
-# triplets and emulators, are the table in scripts/lib.sh, which the stage
-# scripts read as well.
+# triplets and emulators, are the table in scripts/lib/platforms.sh, which
+# the stage scripts read as well.
 set(CMAKE_SYSTEM_NAME Linux)
 
 if(NOT JOKEMSG_CROSS_ARCH)
@@ -23,7 +23,7 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES
 # A row is four words from the first column: Debian name, triplet,
 # qemu-user, release name.
 if(NOT cross_triplet)
-  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib.sh rows
+  file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/platforms.sh rows
        REGEX "^[a-z0-9]+ +[a-z0-9_]+-linux-[a-z0-9]+ +qemu-[a-z0-9_]+ +[a-z0-9_]+$")
   set(known)
   foreach(row IN LISTS rows)
@@ -38,7 +38,7 @@ if(NOT cross_triplet)
   if(NOT cross_triplet)
     list(JOIN known ", " known)
     message(FATAL_ERROR "No architecture ${JOKEMSG_CROSS_ARCH} in the table "
-                        "of scripts/lib.sh, which has ${known}")
+                        "of scripts/lib/platforms.sh, which has ${known}")
   endif()
 endif()
 string(REGEX REPLACE "-.*" "" cross_cpu ${cross_triplet})

@@ -14,10 +14,9 @@
 # Usage: tests/arch_test.sh FOLDER
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
 version=$(t_project_version) || exit 1
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-arch-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 cp -r "$1" "$work/build"
 chmod 755 "$work"
 chown -R nobody: "$work/build"

@@ -5,7 +5,7 @@
 # Hands a runner in the shell the rows of tests/cases.tsv, the command
 # lines every platform runs, as the core's helper reads and judges them
 # (jokemsg_expected --cases, tests/case_lines.h), and compares a run with
-# the bytes the helper gives; sourced after scripts/lib.sh.
+# the bytes the helper gives; sourced after scripts/lib/core.sh.
 #
 #   each_case PLATFORM FUNCTION
 #       calls FUNCTION once for every row that applies to PLATFORM (one of

@@ -9,7 +9,7 @@
 # bytes each escape stands for, and the rows it must refuse, by line.
 # Usage: cases_test.sh
 set -u
-source "$(dirname "$0")/../scripts/lib.sh"
+source "$(dirname "$0")/../scripts/lib/core.sh"
 source "$(dirname "$0")/cases.sh"
 
 holds() { t_passed "$platform: $case_name: $case_claim"; }
@@ -21,8 +21,7 @@ for platform in $platforms; do
     each_case "$platform" holds
 done
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 table_file=$work/cases.tsv
 # A table of the header's platforms and the rows given, one a line.
 small_table() { # row...

@@ -15,14 +15,9 @@ set -uo pipefail
 cmake=$1
 build=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-completions.XXXXXX")
-socket=jokemsg-completions-$$
-clean_up() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap clean_up EXIT
+source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/terminal.sh"
+work=$t_work
 
 prefix=$work/usr
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
@@ -76,17 +71,16 @@ fish_offers() { # line
 # after it shows once the list is drawn. The 10 s only stops a zsh that
 # hangs: the slowest list seen on two loaded processors took 0.06 s.
 zsh_offers() { # line
-    tmux -L "$socket" send-keys -t zsh C-u C-l
-    tmux -L "$socket" send-keys -t zsh -l "$1"
-    tmux -L "$socket" send-keys -t zsh C-d
-    tmux -L "$socket" send-keys -t zsh -l '#'
+    t_terminal_keys C-u C-l
+    t_terminal_keys -l "$1"
+    t_terminal_keys C-d
+    t_terminal_keys -l '#'
     t_wait_until 10 on_screen "% $1#" || return 1
-    screen | awk 'NR > 1 && /^--/ { print $1 }'
+    t_screen | awk 'NR > 1 && /^--/ { print $1 }'
 }
-screen() { tmux -L "$socket" capture-pane -p -t zsh; }
 first_line() {
     local text
-    text=$(screen)
+    text=$(t_screen)
     echo "${text%%$'\n'*}"
 }
 on_screen() { [ "$(first_line)" = "$1" ]; }
@@ -98,8 +92,7 @@ autoload -Uz compinit
 compinit -u -D
 PS1='%% '
 EOF
-tmux -L "$socket" -f /dev/null new-session -d -s zsh -x 100 -y 20 \
-    "${environment[*]} ZDOTDIR=$work/zsh zsh"
+t_terminal_start zsh 20 "${environment[*]}" "ZDOTDIR=$work/zsh" zsh
 # The screen's lines come without their trailing blanks. A hang detector:
 # the slowest prompt seen on two loaded processors took 0.62 s.
 t_wait_until 10 on_screen "%"

@@ -24,12 +24,15 @@ set -u
 jokemsg=("$@")
 platform=${JOKEMSG_PLATFORM:-linux}
 
-source "$(dirname "$0")/../scripts/lib.sh"
+source "$(dirname "$0")/../scripts/lib/core.sh"
+
+source "$(dirname "$0")/../scripts/lib/clocks.sh"
+
+source "$(dirname "$0")/../scripts/lib/jobs.sh"
 source "$(dirname "$0")/cases.sh"
 t_use_fake_clock "${jokemsg[@]}"
 source "$(dirname "$0")/pause_cases.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 # The core's programs run under the same emulator as the program.
 core_runner=("${jokemsg[@]:0:${#jokemsg[@]}-1}")
 
@@ -131,7 +134,7 @@ short_writes() {
     fi
     mkdir "$dir"
     t_on_test_clock "2026-12-21 12:34:12.345" virtual /dev/null \
-        env "$preload=$exact_clock_library:${JOKEMSG_SHORT_WRITES_LIBRARY:?short_writes is needed}" \
+        env "$t_preload=$t_exact_clock_library:${JOKEMSG_SHORT_WRITES_LIBRARY:?short_writes is needed}" \
         timeout 60 "${jokemsg[@]}" 3 >"$dir/out" 2>"$dir/err"
     t_check_status "$name: status" 0 "$?"
     core_file "$dir/expected" 12345 3

@@ -46,7 +46,8 @@
 set -u
 label=$1
 program=$2
-source "$(dirname "$0")/../scripts/lib.sh"
+source "$(dirname "$0")/../scripts/lib/core.sh"
+source "$(dirname "$0")/../scripts/lib/jobs.sh"
 predict=${JOKEMSG_PREDICT:?jokemsg_predict is needed}
 no_vdso=${JOKEMSG_NO_VDSO:?jokemsg_no_vdso is needed}
 clock_syscall=${JOKEMSG_CLOCK_SYSCALL:-}
@@ -57,8 +58,7 @@ if [ -n "${JOKEMSG_EMULATOR:-}" ]; then
     follow=()
     command=("$(command -v "$JOKEMSG_EMULATOR")" "$program")
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 started=$EPOCHREALTIME
 
 errors=(EPERM ENOSYS EINTR EIO EAGAIN ENOMEM)

@@ -6,7 +6,7 @@
 # NAME must be among them, each -NAME must not.
 # Usage: imports_test.sh NM PROGRAM [NAME | -NAME]...
 set -u
-source "$(dirname "$0")/../scripts/lib.sh"
+source "$(dirname "$0")/../scripts/lib/core.sh"
 nm=$1 program=$2
 shift 2
 # GNU nm shows each import as "U name@VERSION".

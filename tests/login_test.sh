@@ -16,7 +16,10 @@
 set -u
 jokemsg=$(realpath "$1")
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/clocks.sh"
+source "$root/scripts/lib/terminal.sh"
+source "$root/scripts/lib/readme.sh"
 t_use_exact_clock "$jokemsg"
 for shell in tmux zsh fish run-parts setpriv; do
     command -v "$shell" >/dev/null || {
@@ -24,17 +27,11 @@ for shell in tmux zsh fish run-parts setpriv; do
         exit 1
     }
 done
-work=$(mktemp -d)
+work=$t_work
 # The shells' user must reach the stand-in and own the homes.
 chmod 755 "$work"
 user=()
 [ "$(id -u)" != 0 ] || user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-socket=jokemsg-login-$$
-clean_up() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -rf "$work"
-}
-trap clean_up EXIT
 
 # The indented block after the paragraph that names the file, in the
 # section; no other paragraph there names it.
@@ -53,7 +50,7 @@ mkdir -p "$work/bin" "$work/home/.config/fish" "$work/motd" "$work/empty"
 # let the test clock be preloaded ahead of its runtime, go to the program
 # alone.
 printf '#!/bin/sh\nexec env ASAN_OPTIONS=%q %q FAKETIME=%q %q "$@"\n' "${ASAN_OPTIONS:-}" \
-    "$preload=$exact_clock_library" "@$seed" "$jokemsg" >"$work/bin/jokemsg"
+    "$t_preload=$t_exact_clock_library" "@$seed" "$jokemsg" >"$work/bin/jokemsg"
 chmod +x "$work/bin/jokemsg"
 path=$work/bin:/usr/bin:/bin
 
@@ -83,19 +80,17 @@ cp "$work/bin/jokemsg" "$work/local/.local/bin/"
 # An interactive shell on a terminal: its first screen shows the message.
 # The wait only stops a run that hangs: on two processors beside four busy
 # loops, the screen showed it within a second, and 30 s is many times that.
-screen() { tmux -L "$socket" capture-pane -p -t "$1"; }
-on_screen() { grep -qxF "$message" <<<"$(screen "$1")"; }
+on_screen() { grep -qxF "$message" <<<"$(t_screen)"; }
 # Each shell starts in /, so that no prompt shows a folder whose name
 # holds the word the checks look for.
 start_shell() { # session home shell-and-options [PATH]
-    tmux -L "$socket" -f /dev/null new-session -d -s "$1" -x 100 -y 20 -c / \
-        "${user[*]} env -i ${4:+PATH=$4} TERM=screen HOME=$work/$2 $3"
+    t_terminal_start "$1" 20 "${user[*]} env -i ${4:+PATH=$4} TERM=screen HOME=$work/$2 $3"
 }
 for shell in bash zsh fish; do
     t_selected "$shell on a terminal" || continue
     start_shell "$shell" home "$shell" "$path"
-    t_wait_until 30 on_screen "$shell"
-    t_check "$shell on a terminal: the message" yes "$(on_screen "$shell" && echo yes)"
+    t_wait_until 30 on_screen
+    t_check "$shell on a terminal: the message" yes "$(on_screen && echo yes)"
 done
 
 # A login shell takes its PATH from /etc/profile (zsh: /etc/zsh/zshenv),
@@ -108,28 +103,28 @@ on_screen_clean() {
     local line
     while IFS= read -r line; do
         [ -n "$line" ] && grep -qxF -- "$line" <<<"$clean_list" && return 0
-    done <<<"$(screen "$1")"
+    done <<<"$(t_screen)"
     return 1
 }
 for shell in bash zsh fish; do
     t_selected "$shell at a login, ~/.local/bin" || continue
     start_shell "$shell-login" local "$shell -l"
-    t_wait_until 30 on_screen_clean "$shell-login"
+    t_wait_until 30 on_screen_clean
     t_check "$shell at a login, ~/.local/bin: a clean message" yes \
-        "$(on_screen_clean "$shell-login" && echo yes)"
+        "$(on_screen_clean && echo yes)"
 done
 
 # Where there is no program, the shell comes up with nothing of it on
 # the screen and a status of 0 for the first command.
 declare -A status_word=([bash]='$?' [zsh]='$?' [fish]='$status')
-status_shown() { grep -qx '.*status=[0-9]*' <<<"$(screen "$1")"; }
+status_shown() { grep -qx '.*status=[0-9]*' <<<"$(t_screen)"; }
 for shell in bash zsh fish; do
     t_selected "$shell on a terminal, no jokemsg" || continue
     start_shell "$shell-none" none "$shell" /usr/bin:/bin
-    tmux -L "$socket" send-keys -t "$shell-none" -l "echo status=${status_word[$shell]}"
-    tmux -L "$socket" send-keys -t "$shell-none" Enter
-    t_wait_until 30 status_shown "$shell-none"
-    shown=$(screen "$shell-none")
+    t_terminal_keys -l "echo status=${status_word[$shell]}"
+    t_terminal_keys Enter
+    t_wait_until 30 status_shown
+    shown=$(t_screen)
     t_check "$shell on a terminal, no jokemsg: status 0, no word of it" \
         "status=0, nothing of jokemsg" \
         "$(sed -n 's/.*\(status=[0-9]*\)$/\1/p' <<<"$shown" | tail -n 1), $(

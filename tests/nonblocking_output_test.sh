@@ -12,17 +12,14 @@
 # Usage: nonblocking_output_test.sh PATH-TO-JOKEMSG
 set -u
 jokemsg=$(realpath "$1")
-# shellcheck source=scripts/lib.sh
-source "$(dirname "$0")/../scripts/lib.sh"
+# shellcheck source=scripts/lib/core.sh
+source "$(dirname "$0")/../scripts/lib/core.sh"
+source "$(dirname "$0")/../scripts/lib/clocks.sh"
+source "$(dirname "$0")/../scripts/lib/terminal.sh"
 t_use_exact_clock "$jokemsg"
 expected=${JOKEMSG_EXPECTED:?no jokemsg_expected given}
 nonblocking=${JOKEMSG_NONBLOCKING:?no jokemsg_nonblocking given}
-work=$(mktemp -d)
-clean_up() {
-    t_terminal_stop
-    rm -rf "$work"
-}
-trap clean_up EXIT
+work=$t_work
 
 # A pause of 2 s after the first message, the shortest there is, so that
 # the output stopped in it is still stopped when the pause ends.
@@ -42,7 +39,7 @@ full_pipe() { # argument...
     # A hang detector only: the run takes the 3 s the reader waits, and
     # 3.1 s on two processors beside two busy loops.
     timeout -k 2 30 "$nonblocking" full-pipe 3 strace -f -qq -c -o "$work/counts" \
-        -E "$preload=$exact_clock_library" -E "FAKETIME=@$start" -E JOKEMSG_CLOCK=virtual \
+        -E "$t_preload=$t_exact_clock_library" -E "FAKETIME=@$start" -E JOKEMSG_CLOCK=virtual \
         -E "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
         "$jokemsg" "$@" >"$work/out" 2>"$work/err" || status=$?
     [ "$status" != 124 ] || t_failed "$name: the run hangs, killed after 30 s"
@@ -61,9 +58,9 @@ full_pipe --list
 mapfile -t messages < <("$expected" --seed="$seed" 2 | grep -v '^$')
 first=${messages[0]:-} second=${messages[1]:-}
 
-t_terminal_start "$work"
+t_terminal_bash "$work"
 name="non-blocking terminal stopped in a pause"
-t_type_line "$nonblocking set env $preload=$exact_clock_library FAKETIME='@$start' $jokemsg 2; echo status=\$?"
+t_type_line "$nonblocking set env $t_preload=$t_exact_clock_library FAKETIME='@$start' $jokemsg 2; echo status=\$?"
 # Hang detectors only: a message shows within 0.06 s, on two processors
 # beside two busy loops; one that has not in 10 s never will.
 shown_in_time() { # name text

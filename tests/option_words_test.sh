@@ -13,7 +13,7 @@
 # Usage: option_words_test.sh REQUEST-WORDS EXPECTED
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
 
 if ! words=$("$1" "$root"/src/*.cpp "$root"/src/*.h); then
     t_failed "the core's request words: jokemsg_request_words failed"

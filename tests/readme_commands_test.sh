@@ -12,10 +12,10 @@
 # Usage: tests/readme_commands_test.sh
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/readme.sh"
 version=$(t_project_version) || exit 1
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-readme.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 
 # The sources as a user has them: every file of the work tree that git
 # knows of or would add, none of its build folders.

@@ -12,10 +12,9 @@
 # Usage: tests/rpm_test.sh RPM...
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
 version=$(t_project_version) || exit 1
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-rpm-test.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 
 files="/usr/bin/jokemsg
 /usr/share/bash-completion

@@ -11,11 +11,11 @@
 # Usage: tests/static_install_test.sh DIST
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/readme.sh"
 version=$(t_project_version) || exit 1
 dist=$1
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-static-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 
 commands=$(t_readme_commands "### Any Linux distribution")
 tarball=$(grep -o -m 1 'jokemsg-[0-9.]*-linux-[a-z0-9_]*\.tar\.gz' <<<"$commands")

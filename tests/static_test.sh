@@ -19,27 +19,27 @@
 # device and --version complete it. The runs go side by side.
 # Usage: static_test.sh ARCH PATH-TO-JOKEMSG, ARCH the release's name for
 # the processor (x86_64, armhf, ...): x86-64 and i686 run natively, the
-# others under their qemu-user (scripts/lib.sh's table of architectures).
+# others under their qemu-user (scripts/lib/platforms.sh's table of architectures).
 # JOKEMSG_EXPECTED and JOKEMSG_PREDICT are the native helpers that print
 # the core's texts and find the seeds of an output; JOKEMSG_VERSION is the
 # project's version.
 set -u
 arch=$1
 program=$2
-source "$(dirname "$0")/../scripts/lib.sh"
-[ -n "${release_arch[$arch]:-}" ] || { echo "no architecture $arch in scripts/lib.sh"; exit 2; }
+source "$(dirname "$0")/../scripts/lib/core.sh"
+source "$(dirname "$0")/../scripts/lib/platforms.sh"
+[ -n "${t_release_arch[$arch]:-}" ] || { echo "no architecture $arch in scripts/lib/platforms.sh"; exit 2; }
 # The x86-64 machine the suite runs on runs 32-bit x86 programs itself;
 # their qemu-user only counts their clock calls.
 emulator=()
-counter=${arch_qemu[${release_arch[$arch]}]}
+counter=${t_arch_qemu[${t_release_arch[$arch]}]}
 case $arch in
 x86_64 | i686) ;;
 *) emulator=("$counter") ;;
 esac
 jokemsg=("${emulator[@]}" "$program")
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 expected=${JOKEMSG_EXPECTED:?jokemsg_expected is needed}
 # The core's --version, and the C library's copyright, which its license
 # asks a static program to show beside it.

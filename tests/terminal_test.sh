@@ -12,16 +12,18 @@ command -v tmux >/dev/null || {
     echo "tmux is required"
     exit 1
 }
-source "$(dirname "$0")/../scripts/lib.sh"
+source "$(dirname "$0")/../scripts/lib/core.sh"
+source "$(dirname "$0")/../scripts/lib/clocks.sh"
+source "$(dirname "$0")/../scripts/lib/terminal.sh"
 source "$(dirname "$0")/pause_cases.sh"
 t_use_exact_clock "$jokemsg"
-work=$(mktemp -d)
+work=$t_work
 # Seed 0: the first message is followed by a pause of 11 seconds, on a
 # clock that runs at real speed, so that keys can be typed in it. The
 # clock logs each reading and sleep into a file of the work folder, by
 # which the pause is judged.
 fixed() { # log-name
-    echo "$preload=$exact_clock_library FAKETIME='@2026-12-21 12:34:00.000' JOKEMSG_CLOCK_LOG=$work/$1.log"
+    echo "$t_preload=$t_exact_clock_library FAKETIME='@2026-12-21 12:34:00.000' JOKEMSG_CLOCK_LOG=$work/$1.log"
 }
 # Its two messages, as the core prints them.
 mapfile -t messages < <("${JOKEMSG_EXPECTED:?no jokemsg_expected given}" --seed=0 2 | grep -v '^$')
@@ -30,18 +32,13 @@ first=${messages[0]:-} second=${messages[1]:-}
     echo "jokemsg_expected gave no two messages for seed 0"
     exit 1
 }
-clean_up() {
-    t_terminal_stop
-    rm -rf "$work"
-}
-trap clean_up EXIT
 
 on_screen() { grep -q -E "$1" <<<"$(t_screen)"; }
 wait_for() { t_wait_until "$2" on_screen "$1"; } # regular expression, seconds
 # A message on a line of its own, matched as text; what the check then
 # compares, so that a failure shows the screen.
 
-t_terminal_start "$work"
+t_terminal_bash "$work"
 
 # The waits below only stop a run that hangs, and say so. On two
 # processors beside four busy loops, a message or file came within a

@@ -16,7 +16,8 @@
 # the whole stage may run again after DOSBox-X itself crashed.
 set -u
 here=$(dirname "$0")
-source "$here/../../scripts/lib.sh"
+source "$here/../../scripts/lib/core.sh"
+source "$here/../../scripts/lib/jobs.sh"
 source "$here/../cases.sh"
 source "$here/dosbox.sh"
 source "$here/table_session.sh"
@@ -140,8 +141,8 @@ run_own() { # emulator name option...
 # 7% a try, the stage's ten runs of DOSBox-X need more than 8 tries again
 # about once in a million stages; at 17%, once in 800.
 retry_cap=${JOKEMSG_DOS_RETRIES:-8}
-retries=$(mktemp)
-trap 'rm -f "$retries"' EXIT
+retries=$t_work/retries
+: >"$retries"
 own_mode=dosbox
 own_cases
 for ((lane = 1; lane <= lanes; lane++)); do

@@ -197,7 +197,7 @@ function core_prints(...args) {
     return result.stdout.toString('latin1');
 }
 
-// The project's version, as scripts/test-node reads it (scripts/lib.sh).
+// The project's version, as scripts/test-node reads it (scripts/lib/core.sh).
 const project_version = setting('JOKEMSG_VERSION');
 
 module.exports = {

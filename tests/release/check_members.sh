@@ -21,13 +21,13 @@ set -euo pipefail
 dist=$1
 commit=$(git rev-parse --verify "$2^{commit}")
 export TZ=UTC LC_ALL=C.UTF-8
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/../../scripts/lib/core.sh"
+source "$(dirname "$0")/../../scripts/lib/release.sh"
 
 epoch=$(git log -1 --format=%ct "$commit")
 when=$(date -u -d "@$epoch" '+%F %T')
 version=$(t_project_version "$commit")
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-members.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+tmp=$t_work
 
 # A program is an ELF or PE file or a script; nothing else may be run.
 is_program() { # file
@@ -42,10 +42,10 @@ check_gzip() { # file label
     local h
     read -ra h < <(od -An -tu1 -N8 "$1")
     [ "${h[0]:-} ${h[1]:-}" = "31 139" ] || return 0
-    ((h[3] & 0x18)) && t_fail "$2: its gzip header holds a file name or comment"
+    ((h[3] & 0x18)) && t_die "$2: its gzip header holds a file name or comment"
     local mtime=$((h[4] | h[5] << 8 | h[6] << 16 | h[7] << 24))
     ((mtime == 0 || mtime == epoch)) ||
-        t_fail "$2: its gzip header has the time $(date -u -d "@$mtime" '+%F %T'), not the commit's"
+        t_die "$2: its gzip header has the time $(date -u -d "@$mtime" '+%F %T'), not the commit's"
 }
 
 # Each member of a tar as "MODE OWNER UID/GID DAY TIME NAME": tar shows
@@ -68,9 +68,9 @@ check_tar() { # tar label programs [owner [date]]
     tar -xf "$1" -C "$x" --no-same-owner
     while read -r mode owner ids day time name; do
         [ "$owner $ids" = "$want_owner" ] ||
-            t_fail "$2: $name is $owner ($ids), not $want_owner"
+            t_die "$2: $name is $owner ($ids), not $want_owner"
         [ "$day $time" = "$want_date" ] ||
-            t_fail "$2: $name is dated $day $time, not $want_date"
+            t_die "$2: $name is dated $day $time, not $want_date"
         case $mode in
         d*) want=drwxr-xr-x ;;
         l*) want=lrwxrwxrwx ;;
@@ -87,7 +87,7 @@ check_tar() { # tar label programs [owner [date]]
             ;;
         *) want="a file, folder or link" ;;
         esac
-        [ "$mode" = "$want" ] || t_fail "$2: $name is $mode, not $want"
+        [ "$mode" = "$want" ] || t_die "$2: $name is $mode, not $want"
     done < <(list_tar "$1")
 }
 
@@ -95,9 +95,9 @@ check_tar() { # tar label programs [owner [date]]
 # first, so that unpacking it anywhere leaves nothing else behind.
 check_folder() { # tar label
     local folder=${2%.tar.gz}/ name
-    [ "$(tar -tf "$1" | sed -n 1p)" = "$folder" ] || t_fail "$2: its first member is not $folder"
+    [ "$(tar -tf "$1" | sed -n 1p)" = "$folder" ] || t_die "$2: its first member is not $folder"
     while read -r name; do
-        [[ $name == "$folder"* ]] || t_fail "$2: $name is outside $folder"
+        [[ $name == "$folder"* ]] || t_die "$2: $name is outside $folder"
     done < <(tar -tf "$1")
 }
 
@@ -120,7 +120,7 @@ commit_listing() {
 check_source() { # tarball
     diff <(commit_listing | sort -u) <(list_tar "$1" |
         awk '{ mode = $1; for (i = 0; i < 5; i++) sub(/^[^ ]+ +/, ""); print mode, $0 }' | sort) ||
-        t_fail "$(basename "$1"): its files or their modes are not the commit's (<: the commit, >: the tarball)"
+        t_die "$(basename "$1"): its files or their modes are not the commit's (<: the commit, >: the tarball)"
 }
 
 # An ar member's header: name, time, owner, group and mode.
@@ -140,12 +140,12 @@ check_deb() { # deb label
         name=${name%/}
         names+="$name "
         [ "$time $uid $gid $mode" = "$epoch 0 0 100644" ] ||
-            t_fail "$2: its ar member $name has time $time, owner $uid/$gid, mode $mode, not $epoch 0 0 100644"
+            t_die "$2: its ar member $name has time $time, owner $uid/$gid, mode $mode, not $epoch 0 0 100644"
         ar p "$1" "$name" >"$tmp/member"
         check_gzip "$tmp/member" "$2: $name"
     done < <(list_ar "$1")
     [[ $names =~ ^debian-binary\ control\.tar(\.[a-z]+)?\ data\.tar(\.[a-z]+)?\ $ ]] ||
-        t_fail "$2: its ar members are $names"
+        t_die "$2: its ar members are $names"
     dpkg-deb --ctrl-tarfile "$1" >"$tmp/control.tar"
     check_tar "$tmp/control.tar" "$2: control" "by content"
     dpkg-deb --fsys-tarfile "$1" >"$tmp/data.tar"
@@ -158,14 +158,14 @@ check_rpm() { # rpm label
     local x=$tmp/rpm built mode owner group mtime name want
     built=$(rpm -qp --qf '%{BUILDTIME} %{BUILDHOST}' "$1")
     [ "$built" = "$epoch reproducible" ] ||
-        t_fail "$2: its build time and host are $built, not $epoch reproducible"
+        t_die "$2: its build time and host are $built, not $epoch reproducible"
     rm -rf "$x"
     mkdir "$x"
     rpm2cpio "$1" | (cd "$x" && cpio -idm --quiet)
     while read -r mode owner group mtime name; do
-        [ "$owner $group" = "root root" ] || t_fail "$2: $name is $owner/$group, not root/root"
+        [ "$owner $group" = "root root" ] || t_die "$2: $name is $owner/$group, not root/root"
         [ "$mtime" = "$epoch" ] ||
-            t_fail "$2: $name is dated $(date -u -d "@$mtime" '+%F %T'), not $when"
+            t_die "$2: $name is dated $(date -u -d "@$mtime" '+%F %T'), not $when"
         if [ -d "$x$name" ]; then
             want=drwxr-xr-x
         elif is_program "$x$name"; then
@@ -174,7 +174,7 @@ check_rpm() { # rpm label
             check_gzip "$x$name" "$2: $name"
             want=-rw-r--r--
         fi
-        [ "$mode" = "$want" ] || t_fail "$2: $name is $mode, not $want"
+        [ "$mode" = "$want" ] || t_die "$2: $name is $mode, not $want"
     done < <(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME} %{FILEGROUPNAME} %{FILEMTIMES} %{FILENAMES}\n]' "$1")
 }
 
@@ -220,18 +220,18 @@ check_zip() { # zip label Unix|MS-DOS
     while read -r kind name os time extra comment attributes; do
         case $kind in
         END)
-            [ "$comment" = 0000 ] || t_fail "$2 has a comment"
+            [ "$comment" = 0000 ] || t_die "$2 has a comment"
             continue
             ;;
         LOCAL) locals=$((locals + 1)) ;;
         CENTRAL) centrals=$((centrals + 1)) ;;
         esac
-        [ "$extra" = 0000 ] || t_fail "$2: $name has an extra field in its $kind header"
+        [ "$extra" = 0000 ] || t_die "$2: $name has an extra field in its $kind header"
         [ "$time" = "$dos_time" ] ||
-            t_fail "$2: $name has the DOS time $time in its $kind header, not the commit's $dos_time"
+            t_die "$2: $name has the DOS time $time in its $kind header, not the commit's $dos_time"
         [ "$kind" = CENTRAL ] || continue
-        [ "$comment" = 0000 ] || t_fail "$2: $name has a comment"
-        [ "$os" = "$made_by" ] || t_fail "$2: $name is made by $os, not $made_by"
+        [ "$comment" = 0000 ] || t_die "$2: $name has a comment"
+        [ "$os" = "$made_by" ] || t_die "$2: $name is made by $os, not $made_by"
         if [ "$made_by" = MS-DOS ]; then
             want=00000000
             [[ $name == */ ]] && want=00000010
@@ -243,10 +243,10 @@ check_zip() { # zip label Unix|MS-DOS
             want=81A40000
         fi
         [ "$attributes" = "$want" ] ||
-            t_fail "$2: $name has the attributes $attributes, not $want"
+            t_die "$2: $name has the attributes $attributes, not $want"
     done < <(list_zip "$1")
     if [ "$locals" = 0 ] || [ "$locals" != "$centrals" ]; then
-        t_fail "$2: $locals local headers for $centrals entries"
+        t_die "$2: $locals local headers for $centrals entries"
     fi
 }
 
@@ -257,34 +257,34 @@ check_zip() { # zip label Unix|MS-DOS
 # names a folder of the build.
 check_msi() { # msi label
     local summary field stamp upgrade want got listing names="" name size day time
-    summary=$(msiinfo suminfo "$1") || t_fail "$2: msiinfo cannot read it"
+    summary=$(msiinfo suminfo "$1") || t_die "$2: msiinfo cannot read it"
     for field in Created 'Last saved'; do
         stamp=$(sed -n "s/^$field: //p" <<<"$summary")
         [ "$(date -u -d "$stamp" +%s 2>/dev/null)" = "$epoch" ] ||
-            t_fail "$2: its summary's $field is ${stamp:-missing}, not $when"
+            t_die "$2: its summary's $field is ${stamp:-missing}, not $when"
     done
     upgrade=$(msiinfo export "$1" Property | tr -d '\r' | sed -n 's/^UpgradeCode\t{\(.*\)}$/\1/p')
-    [ -n "$upgrade" ] || t_fail "$2: no UpgradeCode"
+    [ -n "$upgrade" ] || t_die "$2: no UpgradeCode"
     want="{$(uuidgen --sha1 --namespace "$upgrade" --name "commit $commit" | tr a-f A-F)}"
     got=$(sed -n 's/^Revision number (UUID): //p' <<<"$summary")
-    [ "$got" = "$want" ] || t_fail "$2: its package code is $got, not the commit's $want"
-    msiinfo extract "$1" jokemsg.cab >"$tmp/cab" || t_fail "$2: no cabinet jokemsg.cab"
+    [ "$got" = "$want" ] || t_die "$2: its package code is $got, not the commit's $want"
+    msiinfo extract "$1" jokemsg.cab >"$tmp/cab" || t_die "$2: no cabinet jokemsg.cab"
     # gcab gives each file's name, size, local time and attributes. A
     # cabinet's times are DOS times, in steps of two seconds, rounded down.
-    listing=$(gcab -l -v "$tmp/cab") || t_fail "$2: gcab cannot read its cabinet"
+    listing=$(gcab -l -v "$tmp/cab") || t_die "$2: gcab cannot read its cabinet"
     want=$(date -u -d "@$((epoch / 2 * 2))" '+%F %T')
     while read -r name size day time _; do
         names+="$name "
         [ "$day $time" = "$want" ] ||
-            t_fail "$2: $name ($size bytes) is dated $day $time in its cabinet, not $want"
+            t_die "$2: $name ($size bytes) is dated $day $time in its cabinet, not $want"
     done <<<"$listing"
-    [ "$names" = "jokemsg.exe README.txt LICENSE.txt NOTICES.txt " ] || t_fail "$2: its cabinet holds $names"
-    ! grep -aq 'jokemsg-release\.\|jokemsg-msi\.' "$1" || t_fail "$2 holds a path of its build"
+    [ "$names" = "jokemsg.exe README.txt LICENSE.txt NOTICES.txt " ] || t_die "$2: its cabinet holds $names"
+    ! grep -aq 'jokemsg-release\.\|jokemsg-msi\.' "$1" || t_die "$2 holds a path of its build"
 }
 
 # Each file is checked as its kind in the list of release files says.
 listed=$(t_release_files "$version")
-[ -s "$dist/SHA256SUMS" ] || t_fail "no $dist/SHA256SUMS"
+[ -s "$dist/SHA256SUMS" ] || t_die "no $dist/SHA256SUMS"
 while read -r _ file; do
     kind=$(file=$file awk -F '\t' '$3 == ENVIRON["file"] { print $1 }' <<<"$listed")
     case $kind in
@@ -311,8 +311,8 @@ while read -r _ file; do
     windows-zip | web-zip) check_zip "$dist/$file" "$file" Unix ;;
     dos-zip) check_zip "$dist/$file" "$file" MS-DOS ;;
     windows-msi) check_msi "$dist/$file" "$file" ;;
-    "") t_fail "$file is in no row of packaging/release-files.tsv" ;;
-    *) t_fail "$file: no check for the members of a $kind" ;;
+    "") t_die "$file is in no row of packaging/release-files.tsv" ;;
+    *) t_die "$file: no check for the members of a $kind" ;;
     esac
-    t_ok "$file: its members as promised"
+    t_passed "$file: its members as promised"
 done <"$dist/SHA256SUMS"

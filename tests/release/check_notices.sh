@@ -17,11 +17,11 @@
 # line a file; exits 1 at the first that fails.
 set -euo pipefail
 dist=$1
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/../../scripts/lib/core.sh"
+source "$(dirname "$0")/../../scripts/lib/release.sh"
 version=$(t_project_version)
 sbom=$dist/$(t_release_name "$version" sbom)
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-notices.XXXXXX")
-trap 'rm -rf "$tmp"' EXIT
+tmp=$t_work
 
 # A file's NOTICES, as its users unpack it, without CR.
 notices_of() { # kind file
@@ -41,34 +41,34 @@ checked=0
 while IFS=$'\t' read -r kind _ file _; do
     case $kind in linux-tarball | rpm | windows-zip | windows-msi) ;; *) continue ;; esac
     notices=$(notices_of "$kind" "$file") || true
-    [ -n "$notices" ] || t_fail "$file holds no NOTICES"
+    [ -n "$notices" ] || t_die "$file holds no NOTICES"
     # The list of libraries wraps its lines.
     flat=$(tr -s ' \n' '  ' <<<"$notices")
     libraries=$(jq -r --arg file "./$file" '(.files[] | select(.fileName == $file) | .SPDXID) as $id
         | (.packages | map({key: .SPDXID, value: "\(.name)\t\(.versionInfo)\t\(.sourceInfo)"}) | from_entries) as $package
         | .relationships[] | select(.spdxElementId == $id and .relationshipType == "CONTAINS"
             and .relatedSpdxElement != "SPDXRef-Package-jokemsg") | $package[.relatedSpdxElement]' "$sbom")
-    [ -n "$libraries" ] || t_fail "the bill of materials names no library in $file"
+    [ -n "$libraries" ] || t_die "the bill of materials names no library in $file"
     named=()
     while IFS=$'\t' read -r package package_version source_info; do
         [[ $flat == *"Debian's $package $package_version"[\ ,]* ]] ||
-            t_fail "$file: its NOTICES does not name Debian's $package $package_version"
+            t_die "$file: its NOTICES does not name Debian's $package $package_version"
         [[ $notices == *"$(</usr/share/doc/"$package"/copyright)"* ]] ||
-            t_fail "$file: its NOTICES does not hold the copyright file of $package"
+            t_die "$file: its NOTICES does not hold the copyright file of $package"
         IFS=$'\t' read -r _ _ texts < <(t_library_row "$package")
         for text in ${texts/#-/}; do
             [[ $notices == *"$(<"/usr/share/common-licenses/$text")"* ]] ||
-                t_fail "$file: its NOTICES does not hold $text, which $package's license is"
+                t_die "$file: its NOTICES does not hold $text, which $package's license is"
         done
         if [[ $package == libc6-dev* ]]; then
             source=${source_info#built from the Debian source package }
             [[ $flat == *"will give anyone who asks"*"Debian's source package $source, "* &&
                 $flat == *"release's jokemsg-$version.tar.gz"* ]] ||
-                t_fail "$file: its NOTICES does not offer the source of $source or name the source tarball"
+                t_die "$file: its NOTICES does not offer the source of $source or name the source tarball"
         fi
         named+=("$package")
     done <<<"$libraries"
-    t_ok "$file: NOTICES of ${named[*]}"
+    t_passed "$file: NOTICES of ${named[*]}"
     checked=$((checked + 1))
 done < <(t_release_files "$version")
-[ "$checked" -gt 0 ] || t_fail "no file of the release has a program linked with a library"
+[ "$checked" -gt 0 ] || t_die "no file of the release has a program linked with a library"

@@ -17,18 +17,19 @@ set -euo pipefail
 dist=$1
 commit=$(git rev-parse --verify "$2^{commit}")
 contents=${3:-}
-source "$(dirname "$0")/../../scripts/lib.sh"
+source "$(dirname "$0")/../../scripts/lib/core.sh"
+source "$(dirname "$0")/../../scripts/lib/release.sh"
 version=$(t_project_version "$commit")
 sbom_name=$(t_release_name "$version" sbom)
 sbom=$dist/$sbom_name
-[ -s "$sbom" ] || t_fail "no $sbom"
+[ -s "$sbom" ] || t_die "no $sbom"
 epoch=$(git log -1 --format=%ct "$commit")
 created=$(date -u -d "@$epoch" +%Y-%m-%dT%H:%M:%SZ)
 
 # jq -e: false, null or no output fails, and the message says what held.
 holds() { # what filter
-    jq -e "$2" "$sbom" >/dev/null || t_fail "$sbom_name: not $1 ($2)"
-    t_ok "$sbom_name: $1"
+    jq -e "$2" "$sbom" >/dev/null || t_die "$sbom_name: not $1 ($2)"
+    t_passed "$sbom_name: $1"
 }
 holds "SPDX 2.3 under CC0-1.0, named for the version" \
     ".spdxVersion == \"SPDX-2.3\" and .dataLicense == \"CC0-1.0\" and .SPDXID == \"SPDXRef-DOCUMENT\"
@@ -50,12 +51,12 @@ got=$(jq -r '.files[] | "\(.fileName | ltrimstr("./")) \(.checksums[] | select(.
     "$sbom" | LC_ALL=C sort)
 [ "$got" = "$want" ] || {
     diff <(echo "$want") <(echo "$got") || true
-    t_fail "$sbom_name: its files and SHA-256 (>) are not those of SHA256SUMS but its own (<)"
+    t_die "$sbom_name: its files and SHA-256 (>) are not those of SHA256SUMS but its own (<)"
 }
 while read -r name sha1; do
-    [ "$(sha1sum "$dist/$name" | cut -d ' ' -f 1)" = "$sha1" ] || t_fail "$sbom_name: the SHA-1 of $name is not $sha1"
+    [ "$(sha1sum "$dist/$name" | cut -d ' ' -f 1)" = "$sha1" ] || t_die "$sbom_name: the SHA-1 of $name is not $sha1"
 done < <(jq -r '.files[] | "\(.fileName | ltrimstr("./")) \(.checksums[] | select(.algorithm == "SHA1") | .checksumValue)"' "$sbom")
-t_ok "$sbom_name: the $(wc -l <<<"$want") files of SHA256SUMS but itself, with their SHA-256 and SHA-1"
+t_passed "$sbom_name: the $(wc -l <<<"$want") files of SHA256SUMS but itself, with their SHA-256 and SHA-1"
 
 # Each license expression parses; the LicenseRef ones it uses, it defines.
 licenses=$(jq -r '(.packages[] | .licenseDeclared, .licenseConcluded), (.files[] | .licenseConcluded)
@@ -78,8 +79,8 @@ NODE_PATH=/usr/share/nodejs node -e '
             failed = true;
         }
     }
-    process.exit(failed ? 1 : 0);' "$defined" "$licenses" || t_fail "$sbom_name: its licenses"
-t_ok "$sbom_name: its $(wc -l <<<"$licenses") license expressions parse; LicenseRefs defined: $defined"
+    process.exit(failed ? 1 : 0);' "$defined" "$licenses" || t_die "$sbom_name: its licenses"
+t_passed "$sbom_name: its $(wc -l <<<"$licenses") license expressions parse; LicenseRefs defined: $defined"
 
 [ -n "$contents" ] || exit 0
 # What the link maps found, file by file, as the document's relationships
@@ -96,14 +97,14 @@ checked=0
 for list in "$contents"/*.tsv; do
     name=$(basename "$list" .tsv)
     file=$(awk -F '\t' -v name="$name" '$1 "-" $2 == name { print $3 }' <<<"$listed")
-    [ -n "$file" ] || t_fail "$list is of no release file"
-    grep -qxF "$file" <<<"$jokemsg_in" || t_fail "$sbom_name: $file does not contain jokemsg"
+    [ -n "$file" ] || t_die "$list is of no release file"
+    grep -qxF "$file" <<<"$jokemsg_in" || t_die "$sbom_name: $file does not contain jokemsg"
     while IFS=$'\t' read -r package _ package_version _ _ path count; do
         line=$(grep -F "$file ${package%%:*} $package_version linked into jokemsg:" <<<"$found") ||
-            t_fail "$sbom_name: $file does not hold ${package%%:*} $package_version, whose $path its link map names"
+            t_die "$sbom_name: $file does not hold ${package%%:*} $package_version, whose $path its link map names"
         [[ $line == *" $count of $path"* ]] ||
-            t_fail "$sbom_name: $file holds ${package%%:*} $package_version, but not $count of $path: $line"
+            t_die "$sbom_name: $file holds ${package%%:*} $package_version, but not $count of $path: $line"
         checked=$((checked + 1))
     done <"$list"
 done
-t_ok "$sbom_name: the $checked libraries its link maps name, in their files, with their packages and versions"
+t_passed "$sbom_name: the $checked libraries its link maps name, in their files, with their packages and versions"

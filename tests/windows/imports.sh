@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 
-# Sourced by tests/windows/run_tests.sh, after scripts/lib.sh:
+# Sourced by tests/windows/run_tests.sh, after scripts/lib/core.sh:
 #   check_imports LABEL OBJDUMP PROGRAM PROCESSOR OLDEST
 # checks, in a program's header, what lets the oldest Windows it is for
 # (OLDEST, as the version Windows gives itself: 5.1 for XP) start it: its

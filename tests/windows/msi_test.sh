@@ -12,14 +12,16 @@
 # version. Usage:
 #   tests/windows/msi_test.sh BUILD-DIR...
 # Each BUILD-DIR holds a cross build made with cmake/mingw-w64-ARCH.cmake.
-# Needs wine (wine32 for i686), the tools of msi_packages and lnkinfo
+# Needs wine (wine32 for i686), the tools of t_msi_packages and lnkinfo
 # (liblnk-utils). Exits 1 when a check fails.
 set -uo pipefail
 exec </dev/null
 export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/jobs.sh"
+source "$root/scripts/lib/platforms.sh"
 
 # Fixed for good: a new one would install a later version beside an
 # earlier one instead of over it.
@@ -32,15 +34,15 @@ declare -A program_files_ids=([x86_64]=ProgramFiles64Folder [i686]=ProgramFilesF
 declare -A builds=()
 arches=()
 for given in "$@"; do
-    folder=$(cd "$given" && pwd) || t_fail "no build folder $given"
+    folder=$(cd "$given" && pwd) || t_die "no build folder $given"
     arch=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
         "$folder"/CMakeFiles/*/CMakeSystem.cmake)
-    [ -n "${upgrade_codes[$arch]:-}" ] || t_fail "$folder is not a build for i686 or x86_64"
+    [ -n "${upgrade_codes[$arch]:-}" ] || t_die "$folder is not a build for i686 or x86_64"
     builds[$arch]=$folder
     arches+=("$arch")
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-msi-test.XXXXXX")
+work=$t_work
 export WINEDEBUG=-all WINEDLLOVERRIDES='winedbg.exe=d'
 t_job_logs=$work
 cleanup() {
@@ -49,16 +51,15 @@ cleanup() {
     for prefix in "$work"/prefix-*; do
         [ ! -d "$prefix" ] || WINEPREFIX=$prefix timeout 30 wineserver -k 2>/dev/null || true
     done
-    rm -rf "$work"
 }
-trap cleanup EXIT
+t_on_exit cleanup
 
 version=$(t_project_version)
 commit=$(git -C "$root" rev-parse HEAD 2>/dev/null || echo "$version")
 # The earlier version: one less in the last place that is not 0.
 earlier=$(awk -F . '{ for (i = NF; i > 0 && $i == 0; i--) {}
     if (i == 0) exit 1; $i--; print $1 "." $2 "." $3 }' OFS=. <<<"$version") ||
-    t_fail "no version before $version"
+    t_die "no version before $version"
 
 # The installers of each processor, of this version and the earlier one,
 # each with a README of its own, so that the one installed tells them apart.
@@ -280,7 +281,7 @@ scenario() { # arch winearch program-files
 t_step "the installers of ${arches[*]}, $version and $earlier"
 for arch in "${arches[@]}"; do
     for v in "$version" "$earlier"; do
-        make_msi "$arch" "$v" || t_fail "scripts/build-msi $arch $v"
+        make_msi "$arch" "$v" || t_die "scripts/build-msi $arch $v"
     done
 done
 for arch in "${arches[@]}"; do tables_case "$arch"; done

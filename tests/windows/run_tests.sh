@@ -23,7 +23,10 @@ exec </dev/null
 export LC_ALL=C
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
-source "$root/scripts/lib.sh"
+source "$root/scripts/lib/core.sh"
+source "$root/scripts/lib/jobs.sh"
+source "$root/scripts/lib/platforms.sh"
+source "$root/scripts/lib/builds.sh"
 source "$root/tests/cases.sh"
 source "$root/tests/pause_cases.sh"
 source "$root/tests/windows/imports.sh"
@@ -36,21 +39,21 @@ while read -r arch version; do
     oldest_version[$arch]=$version
 done < <(sed -n 's/^set(JOKEMSG_OLDEST_WINDOWS_\([a-z0-9_]*\) \([0-9]*\.[0-9]*\))$/\1 \2/p' \
     "$root/cmake/windows.cmake")
-[ ${#oldest_version[@]} -gt 0 ] || t_fail "cmake/windows.cmake names no oldest Windows"
+[ ${#oldest_version[@]} -gt 0 ] || t_die "cmake/windows.cmake names no oldest Windows"
 declare -A builds=()
 arches=()
 [ $# -gt 0 ] || t_usage "run_tests.sh BUILD-DIR..."
 for given in "$@"; do
-    folder=$(cd "$given" && pwd) || t_fail "no build folder $given"
+    folder=$(cd "$given" && pwd) || t_die "no build folder $given"
     arch=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
         "$folder"/CMakeFiles/*/CMakeSystem.cmake)
     [ -n "${oldest_version[$arch]:-}" ] ||
-        t_fail "$folder is not a build for ${!oldest_version[*]}"
+        t_die "$folder is not a build for ${!oldest_version[*]}"
     builds[$arch]=$folder
     arches+=("$arch")
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-wine.XXXXXX")
+work=$t_work
 export WINEDEBUG=-all
 export WINEPREFIX=${JOKEMSG_WINEPREFIX:-$work/prefix}
 export TMPDIR=$work/tmp
@@ -67,9 +70,8 @@ cleanup() {
     timeout 30 wineserver -k 2>/dev/null || true
     timeout 30 wineserver -w 2>/dev/null || true
     [ -z "$display_pid" ] || kill "$display_pid" 2>/dev/null
-    rm -rf "$work"
 }
-trap cleanup EXIT
+t_on_exit cleanup
 
 # --- Running a case. Each job sets arch and build, the processor and its
 # build folder.
@@ -796,7 +798,7 @@ start_display() {
     )
     display_pid=$(cat "$work/display.pid")
     # A hang detector: Xvfb is ready in well under a second when loaded.
-    t_wait_until 30 test -s "$work/display" || t_fail "Xvfb started no display: it hangs"
+    t_wait_until 30 test -s "$work/display" || t_die "Xvfb started no display: it hangs"
     DISPLAY=:$(cat "$work/display")
     export DISPLAY
 }
