@@ -159,15 +159,9 @@ std::string run_case(const clock_case &test, const std::string &folder)
             wrong += "expected exit 0 and nothing on stderr, got " + ended +
                      " and \"" + said + "\"\n";
     } else {
-        // Under qemu-user the emulator notes the signal after the clock's
-        // line, in the child: its note alone may follow.
         const std::string reason = "test clock: " + test.refusal;
         const std::string abort = "killed by signal " + std::to_string(SIGABRT);
-        const bool first =
-            said.compare(0, reason.size() + 1, reason + "\n") == 0;
-        const std::string rest = first ? said.substr(reason.size() + 1) : "";
-        if (ended != abort || !first ||
-            (!rest.empty() && rest.compare(0, 6, "qemu: ") != 0))
+        if (ended != abort || said != reason + "\n")
             wrong += "expected " + abort + " and the line \"" + reason +
                      "\" on stderr, got " + ended + " and \"" + said + "\"\n";
     }
