@@ -4,8 +4,10 @@
 #ifndef JOKEMSG_PLATFORM_H
 #define JOKEMSG_PLATFORM_H
 
-// What the program takes from the machine it runs on. Each platform
-// implements these in a file of its own; the tests link a fake one.
+// What the program takes from the machine it runs on: every function a
+// platform supplies, and the two that the hosted platforms share. Each
+// platform implements the core's six in files of its own, which its build
+// picks; the tests link a fake platform.
 
 #include <cstdint>
 
@@ -78,5 +80,36 @@ bool slash_options();
 // early too stops the program. Whatever the system answers, a pause costs
 // at most a few milliseconds of processor time.
 bool sleep_until(std::int64_t target_seconds);
+
+// The hosted platforms (POSIX, Windows), whose program has a C library and
+// an entry point of its own, supply two more, which the shared run
+// (entry_hosted.cpp) and their own files call; DOS and the page define
+// neither, as nothing of theirs calls them.
+
+// Writes "jokemsg: WHAT: REASON" as one line on standard error, which is
+// all a failure ever says, for a failure the system reports with no error
+// number (a call that answers success having done nothing) or with an
+// answer its call never gives. Written as write_message writes, but never
+// failing: nothing is left to tell if standard error fails too.
+void report_problem(const char *what, const char *reason);
+
+// Called once the run has said all it has to say, before the program ends:
+// where the program's console is its own (a double click opened it), is
+// both its input and its output and has a window a person can see, asks
+// for a key and waits for it, so that the window stays open to be read;
+// anywhere else returns at once, having written nothing. Whatever the
+// console answers, the wait is never a busy one, and ends where no key can
+// come. Never changes what the break key does.
+void hold_own_console();
+
+// And entry_hosted.cpp gives the hosted platforms two, made of the above.
+
+// The whole run of the program, given the arguments as bytes: the core's,
+// then hold_own_console; returns the exit status. Each hosted platform's
+// entry point (main, wmain) calls it.
+int hosted_main(int argc, const char *const *argv);
+
+// report_problem's line with the C library's text for the error number.
+void report_failure(const char *what, int error);
 
 #endif

@@ -6,8 +6,7 @@
 #include <poll.h>
 
 #include "platform.h"
-#include "posix_time.h"
-#include "stdio_platform.h"
+#include "time_posix.h"
 
 bool read_clock(clock_reading &now)
 {

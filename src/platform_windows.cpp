@@ -12,9 +12,8 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "file_time.h"
+#include "file_time_windows.h"
 #include "platform.h"
-#include "stdio_platform.h"
 
 // Sleep counts elapsed time, not the wall clock. Waking at least this often
 // notices a clock that is set during the pause.

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "file_time.h"
+#include "file_time_windows.h"
 
 namespace {
 

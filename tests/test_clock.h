@@ -28,6 +28,9 @@
 //         sleep E-BEFORE E-AFTER for D|until-realtime T|until-monotonic T
 //         set E REALTIME-BEFORE REALTIME-AFTER
 //
+// Node's copy (tests/node/fake_clock.cjs) takes the same settings and
+// writes the same log; both are held to the cases of test_clock_cases.txt.
+//
 // The first reading is the start exactly, however long an emulator takes
 // to get there; the seed depends on it. The first use of anything else
 // ends the program, so that no test passes on a clock that was not faked.

@@ -5,7 +5,8 @@
 // of the jokemsg script (NODE_OPTIONS=--require=THIS_FILE) in place of
 // libfaketime, which would fake the clocks that node itself reads as
 // well, so that the seed would depend on how often it had looked. It
-// takes the same settings and writes the same log as the C library's:
+// takes the same settings and writes the same log as the C library's,
+// both held to one table of cases (tests/test_clock_cases.txt):
 //   FAKETIME="@YYYY-MM-DD hh:mm:ss[.fff] [iN]"
 //   JOKEMSG_CLOCK="[virtual] [lag S] [still-monotonic] [set AT BY]..."
 //   JOKEMSG_CLOCK_LOG=FILE
@@ -153,6 +154,8 @@ function read_script() {
     }
     if (state.step !== 0n && (state.is_virtual || state.sets.length > 0))
         refuse('a stepping clock is neither virtual nor set');
+    if (state.lag !== 0n && !state.is_virtual)
+        refuse('JOKEMSG_CLOCK: a lag on a clock that is not virtual');
     const log = process.env.JOKEMSG_CLOCK_LOG;
     if (log !== undefined) {
         try {
@@ -293,3 +296,6 @@ function install() {
 }
 
 if (process.env.FAKETIME !== undefined && is_jokemsg()) install();
+// For node/clock_calls.cjs, which makes the calls of the clock's table
+// (tests/test_clock_cases.txt) on it, as the native clock's test does.
+module.exports = {install};

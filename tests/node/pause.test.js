@@ -7,12 +7,19 @@
 // and how many calls it made. The cases every platform shares, a clock
 // set during a pause among them, run on the installed command in
 // tests/end_to_end_test.sh; these are about Node's way of sleeping, in
-// slices of at most a second.
+// slices of at most a second. Then the clock itself, held to the native
+// one's table.
 'use strict';
 const assert = require('assert/strict');
+const child_process = require('child_process');
+const fs = require('fs');
 const test = require('node:test');
+const path = require('path');
 const {
     setting,
+    repository,
+    HANG_MS,
+    scratch_folder,
     run_logged,
     core_prints,
     pause_in_log,
@@ -83,3 +90,69 @@ test("a pause sleeps: calls counted in the clock's log", () => {
     );
     assert.ok(pause.calls <= 72, `${pause.calls} calls in a pause of 11 s, expected 72 at most`);
 });
+
+// The test clock itself, held to the table that the native one is held
+// to (tests/test_clock_cases.txt; its opening comment gives the format):
+// each case's settings and calls, made through what the clock fakes
+// (clock_calls.cjs), must give the table's log and refusal, so that a
+// change to one clock that the other lacks fails one test or the other.
+function read_clock_cases(text) {
+    const cases = [];
+    for (const line of text.split('\n')) {
+        if (line === '' || line.startsWith('#')) continue;
+        const [, word, rest] = /^(\S+) ?(.*)$/.exec(line);
+        if (word === 'case') {
+            cases.push({name: rest, settings: {}, calls: [], log: '', refusal: null});
+            continue;
+        }
+        const last = cases[cases.length - 1];
+        if (last === undefined || rest === '')
+            throw new Error(`a line outside a case or empty: ${line}`);
+        if (word === 'set') {
+            const equals = rest.indexOf('=');
+            last.settings[rest.slice(0, equals)] = rest.slice(equals + 1);
+        } else if (word === 'call') {
+            last.calls.push(rest);
+        } else if (word === 'log') {
+            last.log += `${rest}\n`;
+        } else if (word === 'refuses') {
+            last.refusal = rest;
+        } else {
+            throw new Error(`a line of no kind: ${line}`);
+        }
+    }
+    return cases;
+}
+
+const clock_table = path.join(repository, 'tests', 'test_clock_cases.txt');
+const clock_calls = path.join(__dirname, 'clock_calls.cjs');
+for (const clock_case of read_clock_cases(fs.readFileSync(clock_table, 'utf8'))) {
+    const absolute = clock_case.calls.find(call => call.startsWith('sleep until-'));
+    const skip = absolute && `Node's clock has no absolute sleep (${absolute})`;
+    test(`the test clock: ${clock_case.name}`, {skip}, () => {
+        const folder = scratch_folder();
+        const log = path.join(folder, 'clock.log');
+        try {
+            const env = {...process.env, ...clock_case.settings, JOKEMSG_CLOCK_LOG: log};
+            for (const name of ['FAKETIME', 'JOKEMSG_CLOCK', 'NODE_OPTIONS'])
+                if (!(name in clock_case.settings)) delete env[name];
+            const result = child_process.spawnSync(
+                process.execPath,
+                [clock_calls, ...clock_case.calls],
+                {env, timeout: HANG_MS},
+            );
+            assert.equal(result.error, undefined, "the clock's calls hang");
+            if (clock_case.refusal === null) {
+                assert.equal(result.stderr.toString(), '');
+                assert.equal(result.status, 0);
+            } else {
+                assert.equal(result.stderr.toString(), `test clock: ${clock_case.refusal}\n`);
+                assert.equal(result.signal, 'SIGABRT');
+            }
+            const logged = fs.existsSync(log) ? fs.readFileSync(log, 'latin1') : '';
+            assert.equal(logged, clock_case.log, "the clock's log");
+        } finally {
+            fs.rmSync(folder, {recursive: true, force: true});
+        }
+    });
+}

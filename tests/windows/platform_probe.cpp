@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "driver.h"
-#include "file_time.h"
+#include "file_time_windows.h"
 #include "platform.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "platform.h"
-#include "posix_time.h"
+#include "time_posix.h"
 
 // The error number of nanosleep's answer, 0 for none; an answer it never
 // gives, which sets no errno, is a refusal all the same.

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include "platform.h"
-#include "stdio_platform.h"
 
 // How a write of everything went: done, or an error number, or for a
 // failure that has none, what happened.

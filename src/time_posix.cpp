@@ -1,14 +1,14 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-#include "posix_time.h"
+#include "time_posix.h"
 
 #include <cerrno>
 #include <limits>
 
 #include <poll.h>
 
-#include "stdio_platform.h"
+#include "platform.h"
 
 constexpr long NANOSECONDS_PER_MILLISECOND = 1000000;
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-#include "file_time.h"
+#include "file_time_windows.h"
 
 constexpr std::int64_t TICKS_PER_SECOND = 10000000;
 constexpr std::int64_t SECONDS_1601_TO_1970 = 11644473600;

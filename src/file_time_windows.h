@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-#ifndef JOKEMSG_FILE_TIME_H
-#define JOKEMSG_FILE_TIME_H
+#ifndef JOKEMSG_FILE_TIME_WINDOWS_H
+#define JOKEMSG_FILE_TIME_WINDOWS_H
 
 // Windows' FILETIME, which counts 100 ns ticks since 1601-01-01 00:00:00
 // UTC, as plain numbers, so that the conversion needs no Windows headers.

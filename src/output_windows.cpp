@@ -11,7 +11,6 @@
 #include <winerror.h>
 
 #include "platform.h"
-#include "stdio_platform.h"
 
 void report_problem(const char *what, const char *reason)
 {

@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "platform.h"
-#include "posix_time.h"
+#include "time_posix.h"
 
 // Beyond a year the count of nanoseconds asked is held there: a sleep that
 // long was asked of a clock set far back, and no sleep wakes early by that

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "driver.h"
-#include "stdio_platform.h"
+#include "platform.h"
 
 // The longest message and its two line breaks, even as CR LF, fit, so
 // printf followed by fflush leaves in one write whatever stdout is, where

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-#ifndef JOKEMSG_POSIX_TIME_H
-#define JOKEMSG_POSIX_TIME_H
+#ifndef JOKEMSG_TIME_POSIX_H
+#define JOKEMSG_TIME_POSIX_H
 
 // The clock and the sleep that POSIX's platform files share.
 
