@@ -21,7 +21,10 @@ work=$t_work
 
 prefix=$work/usr
 "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    { cat "$work/install.log"; exit 1; }
+    {
+        cat "$work/install.log"
+        exit 1
+    }
 mkdir "$work/home"
 # A bare environment: the shells know only what this prefix installed.
 environment=(env -i HOME="$work/home" PATH="$prefix/bin:/usr/bin:/bin" TERM=screen

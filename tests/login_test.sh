@@ -128,7 +128,8 @@ for shell in bash zsh fish; do
     t_check "$shell on a terminal, no jokemsg: status 0, no word of it" \
         "status=0, nothing of jokemsg" \
         "$(sed -n 's/.*\(status=[0-9]*\)$/\1/p' <<<"$shown" | tail -n 1), $(
-            grep -q jokemsg <<<"$shown" && echo "$shown" | tr '\n' '|' || echo nothing of jokemsg)"
+            grep -q jokemsg <<<"$shown" && echo "$shown" | tr '\n' '|' || echo nothing of jokemsg
+        )"
 done
 
 # As ssh runs a command, scp's say: bash reads ~/.bashrc then too, and

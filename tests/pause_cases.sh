@@ -75,7 +75,8 @@ pause_in_log() { # log seconds
         read:*) [[ $a =~ ^(realtime|monotonic)$ && $b =~ $number && $c =~ $number ]] ;;
         set:*) [[ $a =~ $number && $b =~ $number && $c =~ $number ]] ;;
         sleep:for | sleep:until-realtime | sleep:until-monotonic)
-            [[ $a =~ $number && $b =~ $number && $d =~ $number ]] ;;
+            [[ $a =~ $number && $b =~ $number && $d =~ $number ]]
+            ;;
         *) false ;;
         esac || {
             pause_garbled="$what $a $b $c"

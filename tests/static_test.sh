@@ -28,7 +28,10 @@ arch=$1
 program=$2
 source "$(dirname "$0")/../scripts/lib/core.sh"
 source "$(dirname "$0")/../scripts/lib/platforms.sh"
-[ -n "${t_release_arch[$arch]:-}" ] || { echo "no architecture $arch in scripts/lib/platforms.sh"; exit 2; }
+[ -n "${t_release_arch[$arch]:-}" ] || {
+    echo "no architecture $arch in scripts/lib/platforms.sh"
+    exit 2
+}
 # The x86-64 machine the suite runs on runs 32-bit x86 programs itself;
 # their qemu-user only counts their clock calls.
 emulator=()

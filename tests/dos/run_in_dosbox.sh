@@ -99,11 +99,11 @@ for option; do
         ;;
     esac
 done
-if [[ $emulator == dosbox && ( -n $keys || -n $cpu ) ]]; then
+if [[ $emulator == dosbox && (-n $keys || -n $cpu) ]]; then
     echo "run_in_dosbox.sh: DOSBox 0.74 types no keys and has no cputype $cpu" >&2
     exit 2
 fi
-if [[ ( -n $waiting || -n $idle ) && $output != file ]]; then
+if [[ (-n $waiting || -n $idle) && $output != file ]]; then
     echo "run_in_dosbox.sh: --waiting and --idle write standard output to a file" >&2
     exit 2
 fi

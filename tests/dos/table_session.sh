@@ -36,7 +36,10 @@ dos_tail() {
     done
     # DOS keeps what follows the program's name, its space included, in
     # the 127 bytes before the command line's CR.
-    bytes=$(LC_ALL=C; echo ${#tail})
+    bytes=$(
+        LC_ALL=C
+        echo ${#tail}
+    )
     if [ "$bytes" -gt 126 ]; then
         why_not="$bytes characters, more than the 126 of a DOS command tail"
         return 1
@@ -92,8 +95,8 @@ check_clock() { # index
         return
     fi
     start=$(($(host_stamp "$started") - 200))
-    if (((before - start + day) % day > (ended - started + 4) * 100 ||
-        (after - start + day) % day > (ended - started + 4) * 100)); then
+    if (((before - start + day) % day > (ended - started + 4) * 100 || (\
+        after - start + day) % day > (ended - started + 4) * 100)); then
         t_failed "$case_name: DOS's clock, $(clock_text "$before") to" \
             "$(clock_text "$after"), is the host's, $(clock_text "$start")" \
             "and $((ended - started + 4)) s after"
@@ -127,7 +130,10 @@ clock_text() { # hundredths
 # The screen after a row: CLS left it empty, and JOKEMSG.COM writes
 # standard error there.
 screen_text() { # file
-    [ -f "$1" ] || { echo '(no copy of the screen)'; return; }
+    [ -f "$1" ] || {
+        echo '(no copy of the screen)'
+        return
+    }
     tr -d '\0' <"$1" | sed 's/ *\r$//; /^$/d'
 }
 

@@ -197,9 +197,18 @@ installed_files() {
 start_menu_link() {
     local links link info
     links=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/jokemsg.lnk' 2>/dev/null)
-    [ -n "$links" ] || { echo none; return; }
-    [ "$(wc -l <<<"$links")" = 1 ] || { echo "more than one: $links"; return; }
-    info=$(lnkinfo "$links" 2>&1) || { echo "lnkinfo fails: $info"; return; }
+    [ -n "$links" ] || {
+        echo none
+        return
+    }
+    [ "$(wc -l <<<"$links")" = 1 ] || {
+        echo "more than one: $links"
+        return
+    }
+    info=$(lnkinfo "$links" 2>&1) || {
+        echo "lnkinfo fails: $info"
+        return
+    }
     link=$(sed -n 's/^\tLocal path\t*: //p' <<<"$info")
     link+=$(sed -n 's/^\tCommand line arguments\t*: \(.*\)/ \1/p' <<<"$info")
     echo "${link% 1}"

@@ -188,7 +188,10 @@ run_ended() {
         # a program; a case on a terminal keeps its program's words in
         # files of its own.
         for file in "$dir/out" "$dir/result" "$dir/terminal.log"; do
-            [ -s "$file" ] && { echo "#   ${file##*/}:"; shows "$file"; }
+            [ -s "$file" ] && {
+                echo "#   ${file##*/}:"
+                shows "$file"
+            }
         done
         # Wine that cannot set up a process ends it with status 1, and
         # WINEDEBUG=-all keeps its reason quiet. The program says why it
@@ -642,7 +645,10 @@ stdout_full_case() { # argument
 # The reader goes away after the first message; the second write fails,
 # and says why as it is: a broken pipe (msvcrt calls it EINVAL).
 breaking_pipe() {
-    { jokemsg 2; echo $? >rc.jokemsg; } | head -c 2 # early reader: the case itself
+    {
+        jokemsg 2
+        echo $? >rc.jokemsg
+    } | head -c 2 # early reader: the case itself
 }
 stdout_broken_pipe_case() {
     local label="$arch: stdout a pipe that breaks"
@@ -653,7 +659,10 @@ stdout_broken_pipe_case() {
 }
 
 # Input waiting on standard input is still there after the run.
-unix_pipe_jokemsg() { printf 'typed\n' | { jokemsg 2; cat; }; }
+unix_pipe_jokemsg() { printf 'typed\n' | {
+    jokemsg 2
+    cat
+}; }
 unix_pipe_jokemsg_case() {
     local label="$arch: a Unix pipe's input left, jokemsg"
     run "$label" unix_pipe_jokemsg
@@ -664,7 +673,10 @@ unix_pipe_jokemsg_case() {
 
 # Wine answers PeekNamedPipe only on its own pipes, so key_waiting may
 # answer either way on a Unix one, but reads nothing.
-unix_pipe_probe() { printf 'typed\n' | { probe key; cat; }; }
+unix_pipe_probe() { printf 'typed\n' | {
+    probe key
+    cat
+}; }
 unix_pipe_probe_case() {
     local label="$arch: a Unix pipe's input left, key_waiting" first
     run "$label" unix_pipe_probe
@@ -712,7 +724,10 @@ key_from() { # null|closed|file
     case $1 in
     null) probe key </dev/null ;;
     closed) probe key <&- ;;
-    file) printf 'filedata\n' >input && { probe key; cat; } <input ;;
+    file) printf 'filedata\n' >input && {
+        probe key
+        cat
+    } <input ;;
     esac
 }
 no_key_case() { # null|closed|file
