@@ -45,7 +45,7 @@ std::vector<clock_case> read_table(const char *path)
 {
     std::ifstream file(path);
     if (!file) {
-        std::fprintf(stderr, "cannot read %s\n", path);
+        (void)std::fprintf(stderr, "cannot read %s\n", path);
         std::exit(2);
     }
     std::vector<clock_case> cases;
@@ -62,8 +62,9 @@ std::vector<clock_case> read_table(const char *path)
             continue;
         }
         if (cases.empty() || rest.empty()) {
-            std::fprintf(stderr, "%s: a line outside a case or empty: %s\n",
-                         path, line.c_str());
+            (void)std::fprintf(stderr,
+                               "%s: a line outside a case or empty: %s\n", path,
+                               line.c_str());
             std::exit(2);
         }
         clock_case &last = cases.back();
@@ -76,12 +77,25 @@ std::vector<clock_case> read_table(const char *path)
         else if (word == "refuses")
             last.refusal = rest;
         else {
-            std::fprintf(stderr, "%s: a line of no kind: %s\n", path,
-                         line.c_str());
+            (void)std::fprintf(stderr, "%s: a line of no kind: %s\n", path,
+                               line.c_str());
             std::exit(2);
         }
     }
     return cases;
+}
+
+// Whether the call is the words, then a whole number and nothing else,
+// which it gives.
+bool amount_after(const std::string &call, const char *words, long long &amount)
+{
+    const std::size_t length = std::strlen(words);
+    if (call.compare(0, length, words) != 0 || call.size() == length)
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    amount = std::strtoll(call.c_str() + length, &end, 10);
+    return errno == 0 && *end == '\0';
 }
 
 [[noreturn]] void make_calls(const std::vector<std::string> &calls)
@@ -92,16 +106,14 @@ std::vector<clock_case> read_table(const char *path)
             (void)test_clock_read(test_clock_id::realtime);
         else if (call == "read monotonic")
             (void)test_clock_read(test_clock_id::monotonic);
-        else if (std::sscanf(call.c_str(), "sleep for %lld", &amount) == 1)
+        else if (amount_after(call, "sleep for ", amount))
             test_clock_sleep_for(amount);
-        else if (std::sscanf(call.c_str(), "sleep until-realtime %lld",
-                             &amount) == 1)
+        else if (amount_after(call, "sleep until-realtime ", amount))
             test_clock_sleep_until(test_clock_id::realtime, amount);
-        else if (std::sscanf(call.c_str(), "sleep until-monotonic %lld",
-                             &amount) == 1)
+        else if (amount_after(call, "sleep until-monotonic ", amount))
             test_clock_sleep_until(test_clock_id::monotonic, amount);
         else {
-            std::fprintf(stderr, "no such call: %s\n", call.c_str());
+            (void)std::fprintf(stderr, "no such call: %s\n", call.c_str());
             std::_Exit(3);
         }
     }
@@ -122,7 +134,7 @@ std::string run_case(const clock_case &test, const std::string &folder)
     const std::string log = folder + "/log";
     const std::string errors = folder + "/stderr";
     (void)std::remove(log.c_str());
-    std::fflush(nullptr);
+    (void)std::fflush(nullptr);
     const pid_t child = fork();
     if (child == -1)
         return std::string("fork: ") + std::strerror(errno);
@@ -194,7 +206,7 @@ void real_sleep(std::int64_t nanoseconds)
 int main(int argc, char **argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: test_clock_cases TABLE\n");
+        (void)std::fprintf(stderr, "usage: test_clock_cases TABLE\n");
         return 2;
     }
     const std::vector<clock_case> cases = read_table(argv[1]);
