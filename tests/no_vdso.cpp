@@ -80,10 +80,17 @@ void refuse_the_clock(int error, bool monotonic_only)
         const bool named = std::strncmp(call, "clock_", 6) == 0;
         if (monotonic_only && !named)
             continue;
+        // The comparison spelt out: seccomp.h's SCMP_A0 is a C compound
+        // literal, which C++ does not have.
+        scmp_arg_cmp the_monotonic_clock{};
+        the_monotonic_clock.arg = 0;
+        the_monotonic_clock.op = SCMP_CMP_EQ;
+        the_monotonic_clock.datum_a = CLOCK_MONOTONIC;
+        the_monotonic_clock.datum_b = 0;
         const int added =
             monotonic_only
-                ? seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 1,
-                                   SCMP_A0(SCMP_CMP_EQ, CLOCK_MONOTONIC))
+                ? seccomp_rule_add_array(filter, SCMP_ACT_ERRNO(error), number,
+                                         1, &the_monotonic_clock)
                 : seccomp_rule_add(filter, SCMP_ACT_ERRNO(error), number, 0);
         if (added == 0)
             ++rules;
