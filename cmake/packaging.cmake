@@ -66,14 +66,12 @@ set(CPACK_PACKAGE_DESCRIPTION
   "jokemsg prints randomly chosen joke messages dressed up as system and
 error messages, mock prompts and quips, with a pause of 2 to 11
 seconds between two of them. Its argument is the number of messages;
---list prints every message of its table, one a line, -h or --help
-shows how to use it, and -V or --version its version. It reads no
-files and no input, and writes only to standard output.
+jokemsg --help and the manual page jokemsg(6) tell the options. It
+reads no files and no input, and writes only to standard output.
 
 Some of the messages are crude, sexual or about self-harm. They are part
-of a fixed table; --clean, wherever it stands, leaves out the sexual
-ones, those about suicide or self-harm, threats of violence and slurs on
-a group.")
+of a fixed table; --clean leaves out the sexual ones, those about
+suicide or self-harm, threats of violence and slurs on a group.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -3,12 +3,15 @@
 # SPDX-License-Identifier: MIT
 
 # Every word the core reads as a request or as --clean stands in every text
-# that tells users the options: both forms of --help, the manual page, the
-# README, the shells' completions, the zips' option texts, the packages'
-# description, the npm README and the page; the words where slashes count
-# (/?, /C, /L) in those of DOS and Windows. The words come from the core
+# that must list the options: both forms of --help, the manual page, the
+# README and the shells' completions; the words where slashes count (/?,
+# /C, /L) in those of DOS and Windows. The words come from the core
 # (jokemsg_request_words tries the string literals of src/ on it), so that
 # a word added to the reader alone fails here until every text names it.
+# The overviews (the packages' description, the npm README, the page's
+# about text) send the reader to --help instead, and the zips' and
+# tarballs' READMEs take their option lines from the help when
+# scripts/release makes them, so none of those is held here.
 # HACKING.md's checklist for a new option names the files.
 # Usage: option_words_test.sh REQUEST-WORDS EXPECTED
 set -uo pipefail
@@ -88,15 +91,5 @@ for file in "$root"/packaging/completions/*; do
     [[ $file != *.fish ]] || text=$(sed -E 's/(^| )-l ([a-z]+)/\1--\2/g' <<<"$text")
     holds "${file#"$root"/}" "$text" "${dashes[@]}"
 done
-holds "packaging/readme/options-dashes.txt" \
-    "$(cat "$root/packaging/readme/options-dashes.txt")" "${dashes[@]}"
-holds "packaging/readme/options-slashes.txt" \
-    "$(cat "$root/packaging/readme/options-slashes.txt")" "${slashes[@]}"
-# The Debian and RPM packages' description.
-holds "cmake/packaging.cmake's description" \
-    "$(sed -n '/^set(CPACK_PACKAGE_DESCRIPTION$/,/")$/p' "$root/cmake/packaging.cmake")" \
-    "${dashes[@]}"
-holds "node/README.md" "$(cat "$root/node/README.md")" "${dashes[@]}"
-holds "web/index.html" "$(cat "$root/web/index.html")" "${dashes[@]}"
 
 t_summary option_words
