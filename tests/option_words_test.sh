@@ -58,14 +58,18 @@ holds() { # name text word...
     t_check "$1 names every word the reader takes" "${*:3}" "$(names "${@:2}")"
 }
 
-# The help as the core prints it, and the options it lists in its column,
-# each of which the reader must take: so the words above are not none.
+# The help as the core prints it, and the column of options it lists, each
+# of which the reader must take (so the words above are not none), and
+# which must name every word the reader takes: the zips' READMEs take
+# these lines, and a word in the usage line alone would be missing there.
 help=$("$2" --help)
 slash_help=$("$2" --slash-help --help)
+column() { # help
+    sed -n -E 's/^ +([-/][^ ]*(, [-/][^ ]*)*)  .*/\1/p' <<<"$1" | sed 's/, /\n/g'
+}
 takes_listed() { # name help word...
     local option listed=() taken=()
-    mapfile -t listed < <(sed -n -E -e 's/^ +(\/[^ ,]+), (--[a-z]+) .*/\1\n\2/p' \
-        -e 's/^ +(--[a-z]+) .*/\1/p' <<<"$2")
+    mapfile -t listed < <(column "$2")
     for option in "${listed[@]}"; do
         [[ " ${*:3} " != *" $option "* ]] || taken+=("$option")
     done
@@ -74,8 +78,8 @@ takes_listed() { # name help word...
 takes_listed "--help" "$help" "${dashes[@]}"
 takes_listed "--help where slashes count" "$slash_help" "${slashes[@]}"
 
-holds "--help" "$help" "${dashes[@]}"
-holds "--help where slashes count" "$slash_help" "${slashes[@]}"
+holds "--help's column of options" "$(column "$help")" "${dashes[@]}"
+holds "the column of --help where slashes count" "$(column "$slash_help")" "${slashes[@]}"
 
 # The manual page's source, without its comments: roff writes a hyphen
 # \- and a font change \fB.
