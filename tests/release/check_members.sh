@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 
 # check_members.sh DIST COMMIT, in the repository: every member of every
-# file DIST/SHA256SUMS names carries what HACKING.md's Release section
+# file DIST/SHA256SUMS names carries what docs/release.md
 # promises and nothing of the user, the machine or the checkout that made
 # it. Archive members are root's (uid and gid 0), dated at COMMIT's time
 # and 0755 if they are folders or programs, 0644 otherwise; the source
