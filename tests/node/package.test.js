@@ -55,13 +55,21 @@ test('the tarball holds the program, its module, README, LICENSE and manual page
         'package/README.md': 'node/README.md',
         'package/jokemsg.6': 'man/jokemsg.6',
         'package/jokemsg.js': 'node/jokemsg.js',
-        'package/package.json': 'node/package.json',
     };
     for (const [name, file] of Object.entries(source))
         assert.ok(
             contents.get(name).data.equals(fs.readFileSync(path.join(repository, file))),
             name,
         );
+    // The repository's package.json has no version: the build puts the
+    // project's after the name, and changes nothing else.
+    const named = '  "name": "jokemsg",\n';
+    assert.equal(
+        contents.get('package/package.json').data.toString(),
+        fs
+            .readFileSync(path.join(repository, 'node', 'package.json'), 'utf8')
+            .replace(named, `${named}  "version": "${project_version}",\n`),
+    );
 });
 
 // The same bytes from any build: nothing of this machine, the time or the
