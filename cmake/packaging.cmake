@@ -32,7 +32,7 @@ function(jokemsg_install_gzipped source name destination)
   install(FILES ${compressed} DESTINATION ${destination})
 endfunction()
 
-set(jokemsg_manual_page ${PROJECT_SOURCE_DIR}/man/jokemsg.6)
+include(${CMAKE_CURRENT_LIST_DIR}/manual_page.cmake)
 if(GZIP_EXECUTABLE)
   jokemsg_install_gzipped(${jokemsg_manual_page} jokemsg.6
                           ${CMAKE_INSTALL_MANDIR}/man6)

@@ -20,6 +20,12 @@
 #                              names, as the README gives it (3.2, not 3.2.0)
 #   t_oldest_windows PROGRAM   the oldest Windows a program's header lets
 #                              start it, as the README gives it (Windows Vista)
+#   t_arch_files VERSION SUM DIR
+#                              writes DIR/PKGBUILD and DIR/.SRCINFO of a
+#                              version, with the tarball's checksum SUM (or SKIP)
+#   t_release_date VERSION     the date of the version's entries in NEWS and
+#                              the Debian changelog (2026-12-22); fails,
+#                              naming it, when either has none or they differ
 #   t_library_row PACKAGE      the name, license and license texts of the
 #                              library a Debian package ships
 #                              (packaging/notices/libraries.tsv)
@@ -77,6 +83,36 @@ t_release_name() { # version kind [arch]
         '$1 == ENVIRON["kind"] && $2 == ENVIRON["arch"] { print $3 }')
     [ -n "$list" ] || t_die "packaging/release-files.tsv has no $2${3:+ for $3}"
     echo "$list"
+}
+
+# The repository's PKGBUILD and .SRCINFO hold @VERSION@ for the version
+# and SKIP for the checksum: CMakeLists.txt alone says which version.
+t_arch_files() { # version sum dir
+    local file
+    for file in PKGBUILD .SRCINFO; do
+        sed -e "s/@VERSION@/$1/g" -e "s/^sha256sums=(SKIP)\$/sha256sums=($2)/" \
+            -e "s/^\tsha256sums = SKIP\$/\tsha256sums = $2/" \
+            "$t_tree/packaging/arch/$file" >"$3/$file"
+    done
+    grep -q "^pkgver=$1\$" "$3/PKGBUILD" && grep -q "^sha256sums=($2)\$" "$3/PKGBUILD" &&
+        grep -q "^.pkgver = $1\$" "$3/.SRCINFO" && grep -q "^.sha256sums = $2\$" "$3/.SRCINFO" ||
+        t_die "packaging/arch/PKGBUILD or .SRCINFO has no pkgver of @VERSION@ or sha256sums of SKIP to fill in"
+}
+
+# A version's dated entries: NEWS's heading "jokemsg VERSION, DATE" and the
+# changelog's newest entry, which must be of this version and day.
+t_release_date() { # version
+    local news changelog changed
+    news=$(sed -n "s/^jokemsg ${1//./\\.}, \([0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\)\$/\1/p" "$t_tree/NEWS")
+    [ -n "$news" ] || t_die "NEWS has no entry \"jokemsg $1, YYYY-MM-DD\" for the version of CMakeLists.txt"
+    changelog=$(dpkg-parsechangelog -l "$t_tree/packaging/debian/changelog" -S Version)
+    [ "$changelog" = "$1" ] ||
+        t_die "packaging/debian/changelog has no entry for $1 (its newest is $changelog)"
+    changed=$(dpkg-parsechangelog -l "$t_tree/packaging/debian/changelog" -S Date)
+    changed=$(date -u -d "$changed" +%F)
+    [ "$changed" = "$news" ] ||
+        t_die "NEWS dates $1 $news, packaging/debian/changelog $changed"
+    echo "$news"
 }
 
 t_oldest_linux() { # program

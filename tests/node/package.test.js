@@ -53,15 +53,36 @@ test('the tarball holds the program, its module, README, LICENSE and manual page
     const source = {
         'package/LICENSE': 'LICENSE',
         'package/README.md': 'node/README.md',
-        'package/jokemsg.6': 'man/jokemsg.6',
         'package/jokemsg.js': 'node/jokemsg.js',
-        'package/package.json': 'node/package.json',
     };
     for (const [name, file] of Object.entries(source))
         assert.ok(
             contents.get(name).data.equals(fs.readFileSync(path.join(repository, file))),
             name,
         );
+    // The manual page has its version's date from NEWS.
+    const read = file => fs.readFileSync(path.join(repository, file), 'utf8');
+    const heading = `jokemsg ${project_version}, `;
+    const dated = read('NEWS')
+        .split('\n')
+        .find(line => line.startsWith(heading));
+    assert.ok(dated, `NEWS has an entry for ${project_version}`);
+    assert.equal(
+        contents.get('package/jokemsg.6').data.toString(),
+        read('man/jokemsg.6').replace(
+            '\n.TH JOKEMSG 6 DATE ',
+            `\n.TH JOKEMSG 6 ${dated.slice(heading.length)} `,
+        ),
+    );
+    // The repository's package.json has no version: the build puts the
+    // project's after the name, and changes nothing else.
+    const named = '  "name": "jokemsg",\n';
+    assert.equal(
+        contents.get('package/package.json').data.toString(),
+        fs
+            .readFileSync(path.join(repository, 'node', 'package.json'), 'utf8')
+            .replace(named, `${named}  "version": "${project_version}",\n`),
+    );
 });
 
 // The same bytes from any build: nothing of this machine, the time or the
@@ -126,7 +147,7 @@ test('npm install -g put the command on the path and the manual page beside it',
     assert.ok(
         fs
             .readFileSync(path.join(prefix, 'share', 'man', 'man6', 'jokemsg.6'))
-            .equals(fs.readFileSync(path.join(repository, 'man', 'jokemsg.6'))),
+            .equals(contents.get('package/jokemsg.6').data),
     );
     assert.deepEqual(fs.readdirSync(path.join(installed)).sort(), [
         'LICENSE',
