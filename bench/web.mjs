@@ -9,13 +9,9 @@
 // Usage: node bench/web.mjs SITE_DIR [RUNS]
 // Needs the tests' packages: (cd tests/web && npm ci).
 import fs from 'node:fs';
-import {createRequire} from 'node:module';
 import path from 'node:path';
-import {fileURLToPath, pathToFileURL} from 'node:url';
-
-const repository = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
-const require = createRequire(path.join(repository, 'tests/web/package.json'));
-const puppeteer = (await import(pathToFileURL(require.resolve('puppeteer-core')))).default;
+import {pathToFileURL} from 'node:url';
+import {list_browsers, median, puppeteer} from './browsers.mjs';
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
 const runs = Number(process.argv[3] || 11);
@@ -46,28 +42,7 @@ function watch_first_message() {
     });
 }
 
-const median = values => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const middle = Math.floor(sorted.length / 2);
-    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-const browsers = [
-    [
-        'chromium',
-        {
-            browser: 'chrome',
-            executablePath: '/usr/bin/chromium',
-            args: [
-                '--disable-gpu',
-                '--no-first-run',
-                '--disable-background-networking',
-                ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-            ],
-        },
-    ],
-    ['firefox', {browser: 'firefox', executablePath: '/usr/bin/firefox-esr'}],
-];
+const browsers = list_browsers();
 const url = pathToFileURL(path.join(site, 'index.html')).href + '?count=1';
 for (const [name, options] of browsers) {
     const browser = await puppeteer.launch({...options, headless: true});

@@ -10,13 +10,9 @@
 // once; prints the median and the largest lateness of each.
 // Usage: node bench/web_hidden_tab.mjs SITE_DIR [COUNT]
 // Needs the tests' packages: (cd tests/web && npm ci).
-import {createRequire} from 'node:module';
 import path from 'node:path';
-import {fileURLToPath, pathToFileURL} from 'node:url';
-
-const repository = path.join(path.dirname(fileURLToPath(import.meta.url)), '..');
-const require = createRequire(path.join(repository, 'tests/web/package.json'));
-const puppeteer = (await import(pathToFileURL(require.resolve('puppeteer-core')))).default;
+import {pathToFileURL} from 'node:url';
+import {list_browsers, median, puppeteer, repository} from './browsers.mjs';
 const {serve} = await import(pathToFileURL(path.join(repository, 'tests/web/serve.mjs')));
 
 const site = path.resolve(process.argv[2] || 'build-web/site');
@@ -33,34 +29,14 @@ function watch_messages() {
     });
 }
 
-const median = values => {
-    const sorted = [...values].sort((a, b) => a - b);
-    const middle = Math.floor(sorted.length / 2);
-    return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-};
-
-const browsers = [
-    [
-        'chromium',
-        {
-            browser: 'chrome',
-            executablePath: '/usr/bin/chromium',
-            args: [
-                '--disable-gpu',
-                '--no-first-run',
-                '--disable-background-networking',
-                ...(process.getuid() === 0 ? ['--no-sandbox'] : []),
-            ],
-            // puppeteer's defaults turn the throttling off.
-            ignoreDefaultArgs: [
-                '--disable-background-timer-throttling',
-                '--disable-backgrounding-occluded-windows',
-                '--disable-renderer-backgrounding',
-            ],
-        },
+const browsers = list_browsers({
+    // puppeteer's defaults turn the throttling off.
+    ignoreDefaultArgs: [
+        '--disable-background-timer-throttling',
+        '--disable-backgrounding-occluded-windows',
+        '--disable-renderer-backgrounding',
     ],
-    ['firefox', {browser: 'firefox', executablePath: '/usr/bin/firefox-esr'}],
-];
+});
 
 async function measure(name, options, base) {
     const browser = await puppeteer.launch({...options, headless: true});
