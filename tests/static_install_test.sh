@@ -3,11 +3,11 @@
 # SPDX-License-Identifier: MIT
 
 # Runs the README's "Any Linux distribution" commands as they are written
-# there, in a folder holding SHA256SUMS and the tarball they name, both
-# from a release, with a fresh home and a plain environment: the download
-# checks out, and the program they install runs from ~/.local/bin. The
-# unpacked README's lines then install the completions, which each shell
-# finds.
+# there, in a folder holding SHA256SUMS and the tarball of the processor
+# they name, both from a release, with a fresh home and a plain
+# environment: the download checks out, and the program they install runs
+# from ~/.local/bin. The unpacked README's lines then install the
+# completions, which each shell finds.
 # Usage: tests/static_install_test.sh DIST
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,13 +17,16 @@ version=$(t_project_version) || exit 1
 dist=$1
 work=$t_work
 
+# The commands take the tarball by a pattern, so that a new version needs
+# no change to them: the release's tarball for the processor they name.
 commands=$(t_readme_commands "### Any Linux distribution")
-tarball=$(grep -o -m 1 'jokemsg-[0-9.]*-linux-[a-z0-9_]*\.tar\.gz' <<<"$commands")
+arch=$(grep -o -m 1 -E 'linux-[a-z0-9_]+\.tar\.gz' <<<"$commands" | sed -E 's/^linux-|\.tar\.gz$//g')
+tarball=jokemsg-$version-linux-$arch.tar.gz
 t_check "README: the commands name a tarball of the release" yes \
-    "$([ -n "$tarball" ] && [ -f "$dist/$tarball" ] && echo yes || echo no)"
+    "$([ -n "$arch" ] && [ -f "$dist/$tarball" ] && echo yes || echo no)"
 mkdir "$work/download" "$work/home"
 cp "$dist/SHA256SUMS" "$work/download/"
-[ -z "$tarball" ] || cp "$dist/$tarball" "$work/download/"
+[ -z "$arch" ] || cp "$dist/$tarball" "$work/download/"
 
 env -i HOME="$work/home" PATH=/usr/bin:/bin LANG=C.UTF-8 \
     bash -c 'set -e; cd "$0"; eval "$1"' "$work/download" "$commands" >"$work/log" 2>&1
