@@ -2,8 +2,8 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 
-# Runs the README's "Build and run from source" and "Install from source"
-# commands as they are written there, each in a fresh copy of the sources
+# Runs the README's "Build and run from source" commands and INSTALL.md's
+# "Install from source" as they are written there, each in a fresh copy of the sources
 # with a fresh home and a plain environment, as a new user would. Two
 # commands are stood in for, so that the test leaves this machine as it
 # was: apt-get installs through scripts/install-deps, which takes turns
@@ -62,10 +62,10 @@ messages() { # file
 }
 
 build_and_run=$(t_readme_commands "### Build and run from source")
-install=$(t_readme_commands "### Install from source")
+install=$(t_readme_commands "## Install from source" "" "$root/INSTALL.md")
 t_check "README: Build and run ends by running the program" yes \
     "$([[ $build_and_run == *"build/jokemsg 3" ]] && echo yes || echo no)"
-t_check "README: Install installs" yes \
+t_check "INSTALL.md: Install installs" yes \
     "$([[ $install == *"sudo cmake --install build"* ]] && echo yes || echo no)"
 
 # The program's own line break ends the log; the last three messages are

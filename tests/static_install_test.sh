@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: 2026 the jokemsg authors
 # SPDX-License-Identifier: MIT
 
-# Runs the README's "Any Linux distribution" commands as they are written
+# Runs INSTALL.md's "Any Linux distribution" commands as they are written
 # there, in a folder holding SHA256SUMS and the tarball of the processor
 # they name, both from a release, with a fresh home and a plain
 # environment: the download checks out, and the program they install runs
@@ -19,10 +19,10 @@ work=$t_work
 
 # The commands take the tarball by a pattern, so that a new version needs
 # no change to them: the release's tarball for the processor they name.
-commands=$(t_readme_commands "### Any Linux distribution")
+commands=$(t_readme_commands "## Any Linux distribution" "" "$root/INSTALL.md")
 arch=$(grep -o -m 1 -E 'linux-[a-z0-9_]+\.tar\.gz' <<<"$commands" | sed -E 's/^linux-|\.tar\.gz$//g')
 tarball=jokemsg-$version-linux-$arch.tar.gz
-t_check "README: the commands name a tarball of the release" yes \
+t_check "INSTALL.md: the commands name a tarball of the release" yes \
     "$([ -n "$arch" ] && [ -f "$dist/$tarball" ] && echo yes || echo no)"
 mkdir "$work/download" "$work/home"
 cp "$dist/SHA256SUMS" "$work/download/"

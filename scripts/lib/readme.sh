@@ -2,16 +2,16 @@
 # SPDX-License-Identifier: MIT
 # shellcheck shell=bash
 
-# The commands README.md gives, for the tests that run them as they stand
-# there; sourced after core.sh.
+# The commands README.md and INSTALL.md give, for the tests that run them
+# as they stand there; sourced after core.sh.
 #   t_readme_commands HEADING [TEXT [FILE]]
 #                              the commands under a heading, described below
 
 # The indented block of commands that follows the heading (the whole
-# line, "### Install from source") in FILE, the project's README.md unless
-# given, up to the next line that is neither indented nor empty; given
-# TEXT, the block that follows the paragraph that names TEXT, within the
-# heading's section.
+# line, "### Build and run from source") in FILE, the project's README.md
+# unless given, up to the next line that is neither indented nor empty;
+# given TEXT, the block that follows the paragraph that names TEXT, within
+# the heading's section.
 t_readme_commands() { # heading [text [file]]
     heading=$1 text=${2:-} awk '
         BEGIN { heading = ENVIRON["heading"]; text = ENVIRON["text"] }
