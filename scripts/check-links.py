@@ -5,9 +5,10 @@
 """Checks the relative links of the project's Markdown files: each one's
 file exists, and each #anchor names a heading of its file, as GitHub
 makes them (lower case, spaces to hyphens, other punctuation dropped, a
-repeated heading numbered -1, -2, ...). README.md is for users: before
-its last section, Developing, no link lands in the developer's text
-(HACKING.md, or Markdown under docs/ or tests/).
+repeated heading numbered -1, -2, ...). README.md and INSTALL.md are for
+users: no link of INSTALL.md, nor of README.md before its last section,
+Developing, lands in the developer's text (HACKING.md, or Markdown under
+docs/ or tests/).
 
 Usage: scripts/check-links.py [FILE.md...]; without files, every Markdown
 file git tracks. Exits 1 if a link is broken, naming each."""
@@ -109,7 +110,8 @@ def developing_line(path):
 def check(path, top):
     problems = []
     here = os.path.dirname(path)
-    users_until = developing_line(path) if os.path.relpath(path, top) == "README.md" else 0
+    name = os.path.relpath(path, top)
+    users_until = {"README.md": developing_line(path), "INSTALL.md": float("inf")}.get(name, 0)
     for line, target in links(path):
         if external(target):
             continue
@@ -126,8 +128,8 @@ def check(path, top):
                 problems.append(f"{where}: no heading of {os.path.relpath(resolved, top)} "
                                 f"makes the anchor #{anchor}")
         if line < users_until and DEVELOPER.match(os.path.relpath(resolved, top)):
-            problems.append(f"{where}: the users' part of README.md links into developer "
-                            "text; only its Developing section may")
+            problems.append(f"{where}: the users' part of {name} links into developer "
+                            "text; only README.md's Developing section may")
     return problems
 
 

@@ -12,7 +12,7 @@
 #   platforms.sh  the architectures, the Windows processors, the package lists
 #   builds.sh     what the stages' CMake builds share
 #   release.sh    the release's files and what its programs say of themselves
-#   readme.sh     the commands of README.md
+#   readme.sh     the commands of README.md and INSTALL.md
 # Every function it defines starts with t_, so that nothing a script
 # defines can hide one of them or be hidden by one.
 #
