@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 
 # The manual page as installed: man/jokemsg.6 with the date of its
-# version's entry in NEWS ("jokemsg 1.0.0, 2026-12-22") for the DATE of
+# version's entry in NEWS ("jokemsg X.Y.Z, YYYY-MM-DD") for the DATE of
 # its .TH line, so that one commit gives one page whenever it is built.
 # Included, it writes PROJECT_BINARY_DIR/jokemsg.6 and sets
 # jokemsg_manual_page; a script (build-node, the lint stage) runs it as
