@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// The test clock as the Windows platform file sees it, through the calls
+// The test clock as the Windows platform's files see it, through the calls
 // that clock_hooks.h replaces. This file calls the system's own, so it
 // takes the header's declarations without its replacements.
 #include "clock_hooks.h"
@@ -100,7 +100,7 @@ void WINAPI hooked_sleep(DWORD milliseconds)
         test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) * 1000000);
 }
 
-// The platform file waits only on its own process, which ends with it.
+// The pause waits only on the program's own process, which ends with it.
 DWORD WINAPI hooked_wait(HANDLE handle, DWORD milliseconds)
 {
     if (handle != GetCurrentProcess())

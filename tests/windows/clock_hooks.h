@@ -4,12 +4,12 @@
 #ifndef JOKEMSG_CLOCK_HOOKS_H
 #define JOKEMSG_CLOCK_HOOKS_H
 
-// Included ahead of the Windows platform file, it sends that file's clock
-// and sleep to the test clock (tests/test_clock.h). The file looks the
+// Included ahead of the Windows platform's files, it sends their clock and
+// sleep to the test clock (tests/test_clock.h). The clock looks the
 // precise clock up at run time, so the lookup is what is hooked: it finds
 // the test clock, or nothing when JOKEMSG_NO_PRECISE_CLOCK is set, as on
-// Windows before 8, and then the file's fallback, the coarse clock, is the
-// test clock. The performance counter is the test clock's monotonic one,
+// Windows before 8, and then the clock's fallback, the coarse clock, is
+// the test clock. The performance counter is the test clock's monotonic one,
 // and the wait that stands in for a Sleep that returns at once sleeps on
 // the test clock too. So that the system's own failures can be played:
 //   JOKEMSG_CLOCK_UNWRITTEN=N  every clock call after the first N answers
@@ -19,8 +19,8 @@
 //       with status 3, as a busy wait
 //   JOKEMSG_COUNTER_STILL=1  the performance counter never moves, as one
 //       read on processors whose counters run apart may seem not to
-// windows.h is included here first, as the platform file asks for it, so
-// that the names are replaced in the platform file's calls alone.
+// windows.h is included here first, as the platform files ask for it, so
+// that the names are replaced in the platform files' calls alone.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

@@ -366,8 +366,8 @@ HWND WINAPI hooked_console_window()
     set_up();
     if (!script.scripted)
         return GetConsoleWindow();
-    // A handle that is never used as one: the platform file only asks
-    // whether there is a window.
+    // A handle that is never used as one: the hold only asks whether
+    // there is a window.
     static char window;
     return script.window ? reinterpret_cast<HWND>(&window) : nullptr;
 }

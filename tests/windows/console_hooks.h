@@ -4,7 +4,7 @@
 #ifndef JOKEMSG_CONSOLE_HOOKS_H
 #define JOKEMSG_CONSOLE_HOOKS_H
 
-// Included ahead of the Windows platform file, it sends that file's calls
+// Included ahead of the Windows platform's files, it sends their calls
 // on the console to a scripted one when JOKEMSG_CONSOLE is set, and to the
 // system's otherwise:
 //

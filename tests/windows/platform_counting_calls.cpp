@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// The Windows platform file unchanged, but for its Sleep and its clock,
-// which go through platform_probe's counted_sleep, counted_lookup and
-// counted_coarse_clock, so that a pause's sleeps and readings can be
-// counted on the real clock. windows.h is included first, as the platform
-// file asks for it, so that the names are replaced in the platform file's
-// calls alone.
+// The Windows platform's clock and pause unchanged, but for their Sleep
+// and their clock, which go through platform_probe's counted_sleep,
+// counted_lookup and counted_coarse_clock, so that a pause's sleeps and
+// readings can be counted on the real clock. windows.h is included first,
+// as the platform files ask for it, so that the names are replaced in the
+// platform files' calls alone.
 
 // clang-format off
 #define WIN32_LEAN_AND_MEAN
@@ -19,7 +19,10 @@ void WINAPI counted_coarse_clock(FILETIME *now);
 #define GetProcAddress counted_lookup
 #define GetSystemTimeAsFileTime counted_coarse_clock
 
-// The program's own platform file, compiled again with its calls replaced.
+// The program's own clock and pause, compiled again with their calls
+// replaced.
 // NOLINTNEXTLINE(bugprone-suspicious-include)
-#include "platform_windows.cpp"
+#include "time_windows.cpp"
+// NOLINTNEXTLINE(bugprone-suspicious-include)
+#include "sleep_windows.cpp"
 // clang-format on

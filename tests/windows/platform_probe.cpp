@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the jokemsg authors
 // SPDX-License-Identifier: MIT
 
-// Stands in for the driver under the Windows platform file, whose entry
-// point calls driver_main. Each command exercises the platform and prints
-// what it saw:
+// Stands in for the driver under the Windows platform, whose entry point
+// calls driver_main. Each command exercises the platform and prints what
+// it saw:
 //   key        whether a key is waiting: 1 or 0
 //   clock      the clock reading as seconds.milliseconds
 //   pause N    the core's pause of N seconds (wait_seconds) on the real
@@ -73,7 +73,7 @@ int run_pause(int seconds)
 
 } // namespace
 
-// The platform file's calls (platform_counting_calls.cpp).
+// The clock's and the pause's calls (platform_counting_calls.cpp).
 void counted_sleep(DWORD milliseconds)
 {
     if (counting)
