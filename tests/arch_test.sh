@@ -6,11 +6,12 @@
 # the source tarball it names, as an AUR user has them: the PKGBUILD is
 # for this version and shellcheck clean, the .SRCINFO is what makepkg
 # gives for it, and makepkg, as a user other than root, builds, tests
-# (check()) and packs the program. pacman installs the package into an
-# empty root, where every file is as packaged and the program runs, and
-# removes it again, leaving nothing but its database. Debian's pacman
-# knows no Arch package, so no dependency is checked. Needs root, to
-# become another user.
+# (check()) and packs the program, and checkdepends names every tool its
+# tests look for. pacman installs the package into an empty root, where
+# every file is as packaged and the program runs, and removes it again,
+# leaving nothing but its database. Debian's pacman knows no Arch
+# package, so no dependency is installed or checked. Needs root, to become
+# another user.
 # Usage: tests/arch_test.sh FOLDER
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,6 +45,29 @@ t_check "makepkg -d --check as a user: status" 0 "$status"
 [ "$status" = 0 ] || tail -n 60 "$work/makepkg.log"
 t_check "check() ran the suite" yes \
     "$(grep -q '^100% tests passed' "$work/makepkg.log" && echo yes || echo no)"
+# check() requires every tool of its tests, so each is in checkdepends,
+# by its Arch package's name: the build's cache holds the tools it looked
+# for. makepkg -d installed none of them here.
+arch_package() { # tool
+    case $1 in
+    faketime) echo libfaketime ;;
+    *) echo "$1" ;;
+    esac
+}
+tools=$(sed -n 's/^JOKEMSG_TOOL_\([^:]*\):.*/\1/p' "$work/build/src/build/CMakeCache.txt")
+checkdepends=" $(bash -c 'source "$0" && echo "${checkdepends[*]}"' "$work/build/PKGBUILD") "
+wanted='' listed=''
+for tool in $tools; do
+    package=$(arch_package "$tool")
+    wanted+=" $package"
+    [[ $checkdepends != *" $package "* ]] || listed+=" $package"
+done
+if [ -n "$tools" ]; then
+    t_check "PKGBUILD: checkdepends holds the package of each tool the tests need" \
+        "${wanted# }" "${listed# }"
+else
+    t_failed "PKGBUILD: the build's cache names the tools the tests need"
+fi
 package=$work/build/jokemsg-$version-1-$(uname -m).pkg.tar.zst
 t_check "the package: its name" "$(basename "$package")" \
     "$(cd "$work/build" && ls -- *.pkg.tar* 2>&1)"

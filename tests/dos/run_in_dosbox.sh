@@ -53,9 +53,14 @@
 #                     program halts until the next tick; slice: DOS takes
 #                     the time slice and gives it back no sooner than the
 #                     next tick, and the program does not halt as well
+# Prints what it saw as checks that passed; the first that fails ends it,
+# status 1, with what the run left. Status 2: a usage error.
 set -u
+source "$(dirname "$0")/../../scripts/lib/core.sh"
 source "$(dirname "$0")/dosbox.sh"
 
+usage="run_in_dosbox.sh JOKEMSG.COM JOKEMSG_PREDICT [OPTION...]"
+[ $# -ge 2 ] || t_usage "$usage"
 com=$1
 predict=$2
 shift 2
@@ -93,23 +98,17 @@ for option; do
     --name=*) label=${option#*=} ;;
     --retries=*) retries=${option#*=} ;;
     --retry-cap=*) retry_cap=${option#*=} ;;
-    *)
-        echo "run_in_dosbox.sh: unknown option $option" >&2
-        exit 2
-        ;;
+    *) t_usage "$usage: no option $option" ;;
     esac
 done
 if [[ $emulator == dosbox && (-n $keys || -n $cpu) ]]; then
-    echo "run_in_dosbox.sh: DOSBox 0.74 types no keys and has no cputype $cpu" >&2
-    exit 2
+    t_usage "$usage: DOSBox 0.74 types no keys and has no cputype $cpu"
 fi
 if [[ (-n $waiting || -n $idle) && $output != file ]]; then
-    echo "run_in_dosbox.sh: --waiting and --idle write standard output to a file" >&2
-    exit 2
+    t_usage "$usage: --waiting and --idle write standard output to a file"
 fi
 if [[ -n $waiting && -n $idle ]]; then
-    echo "run_in_dosbox.sh: --waiting and --idle each run the program their own way" >&2
-    exit 2
+    t_usage "$usage: --waiting and --idle each run the program their own way"
 fi
 
 # The words the BIOS keeps for the keys named: the scan code, then the
@@ -121,31 +120,31 @@ bios_keys() { # names
         A) printf '1e61 ' ;;
         B) printf '3062 ' ;;
         ctrl-c) printf '2e03 ' ;;
-        *)
-            echo "run_in_dosbox.sh: no BIOS key for $name" >&2
-            exit 2
-            ;;
+        *) t_usage "$usage: no BIOS key for $name" ;;
         esac
     done
 }
 waiting_words=$(bios_keys "$waiting") || exit 2
 left_words=$(bios_keys "$left") || exit 2
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/jokemsg-$emulator.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work=$t_work
 c=$work/c
 
-# Shows what the run left: the logs, what went to standard output and the
+# What the run left: the logs, what went to standard output and the
 # screen, without colour codes.
-give_up() {
-    echo "FAIL ($emulator, $label): $*"
+show_run() {
     local file
     for file in "$work"/*.txt "$work"/*.log "$c/OUT.TXT" "$c/SCREEN.TXT"; do
         [[ -s $file ]] || continue
         echo "--- ${file##*/}:"
         tr -d '\0' <"$file" | sed 's/\x1b\[[0-9;]*m//g; s/ *\r$//'
     done
-    exit 1
+}
+
+# Says what failed, then shows what the run left, as it exits.
+give_up() {
+    t_on_exit show_run
+    t_die "$emulator, $label: $*"
 }
 
 # --- Setting up a run: drive C: and the batch file.
@@ -324,7 +323,7 @@ check_seed_time() {
         ((latest >= earliest)) || continue
         offset=$(((seed / 1000 - earliest % 60 + 60) % 60))
         if ((latest - earliest >= 59 || offset <= latest - earliest)); then
-            echo "seed $seed explains the output; it pauses" \
+            t_passed "seed $seed explains the output; it pauses" \
                 "$pause s, the emulator ran $((ended - started)) s"
             return 0
         fi
@@ -340,7 +339,7 @@ check_output() {
     [[ -z $(screen_after_start) ]] || give_up "the program wrote to the screen"
     check_messages "${argument[@]}"
     if [[ ! -s $c/OUT.TXT ]]; then
-        echo "nothing printed, exit status 0"
+        t_passed "nothing printed, exit status 0"
     else
         check_seed_time
     fi
@@ -359,11 +358,11 @@ check_break() {
     local key
     key=$(sed -n 's/^[0-9]* pressed \(ctrl-.*\)$/\1/p' "$work/events.txt")
     if [[ -z $key ]]; then
-        echo "the waiting $waiting ended it after the first" \
+        t_passed "the waiting $waiting ended it after the first" \
             "message, with status 0"
         return
     fi
-    echo "$key ended it $(($(event RUN-END) - $(event "pressed $key")))" \
+    t_passed "$key ended it $(($(event RUN-END) - $(event "pressed $key")))" \
         "ms after, after the first message, with status 0"
 }
 
@@ -378,7 +377,7 @@ check_text() { # first-line
         give_up "the core's text does not start with \"$1\""
     cmp -s "$work/expected.txt" "$c/OUT.TXT" ||
         give_up "OUT.TXT is not the core's text, expected.txt"
-    echo "the core's text, $(wc -l <"$c/OUT.TXT") lines" \
+    t_passed "the core's text, $(wc -l <"$c/OUT.TXT") lines" \
         "with CR LF, starting \"$1\", exit status 0"
 }
 
@@ -401,7 +400,7 @@ check_error() { # text
         fi
         ;;
     esac
-    echo "exit status 1, \"$1\""
+    t_passed "exit status 1, \"$1\""
 }
 
 case $expect in
@@ -415,7 +414,7 @@ if [[ -n $waiting ]]; then
     found=$(od -An -v -tx2 "$c/KEYS.OUT" | tr -s ' \n' ' ' | sed 's/^ //')
     [[ $found == "$left_words" ]] ||
         give_up "the keys left waiting are \"$found\", not \"$left_words\" ($left)"
-    echo "with $waiting waiting, the next reader finds" \
+    t_passed "with $waiting waiting, the next reader finds" \
         "${left:-no key}"
 fi
 
@@ -449,13 +448,13 @@ check_idle() {
         ((halted == 0)) || give_up "the program halted after DOS took the time slice"
         ;;
     esac
-    echo "the pauses gave the processor away ($idle)"
+    t_passed "the pauses gave the processor away ($idle)"
 }
 if [[ -n $idle ]]; then check_idle; fi
 if [[ -n $shell_line ]]; then
     (($(event "keys typed") < $(event RUN-END))) ||
         give_up "the keys were typed after the program ended"
-    echo "the keys typed during the run reached the shell," \
+    t_passed "the keys typed during the run reached the shell," \
         "which wrote \"$shell_line\""
 fi
 exit 0

@@ -12,8 +12,9 @@
 # version. Usage:
 #   tests/windows/msi_test.sh BUILD-DIR...
 # Each BUILD-DIR holds a cross build made with cmake/mingw-w64-ARCH.cmake.
-# Needs wine (wine32 for i686), the tools of t_msi_packages and lnkinfo
-# (liblnk-utils). Exits 1 when a check fails.
+# Needs wine (wine32 for i686) and the tools of t_msi_packages; without
+# lnkinfo (package liblnk-utils) the shortcut's checks are skipped. Exits
+# 1 when a check fails.
 set -uo pipefail
 exec </dev/null
 export LC_ALL=C
@@ -231,7 +232,7 @@ check_installed() { # label version
     if command -v lnkinfo >/dev/null; then
         t_check "$label: the Start-menu shortcut jokemsg starts it" "$install_dir\\jokemsg.exe" "$(start_menu_link)"
     else
-        t_skipped "$label: the Start-menu shortcut" "no lnkinfo (liblnk-utils) to read it"
+        t_skipped "$label: the Start-menu shortcut" "no lnkinfo (package liblnk-utils)"
     fi
     echo "#   PATH: $(system_path)"
 }
