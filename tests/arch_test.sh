@@ -6,8 +6,8 @@
 # the source tarball it names, as an AUR user has them: the PKGBUILD is
 # for this version and shellcheck clean, the .SRCINFO is what makepkg
 # gives for it, and makepkg, as a user other than root, builds, tests
-# (check()) and packs the program, and checkdepends names every tool its
-# tests look for. pacman installs the package into an empty root, where
+# (check(), with no dpkg to ask) and packs the program, and checkdepends
+# names every tool its tests look for. pacman installs the package into an empty root, where
 # every file is as packaged and the program runs, and removes it again,
 # leaving nothing but its database. Debian's pacman knows no Arch
 # package, so no dependency is installed or checked. Needs root, to become
@@ -37,9 +37,15 @@ srcinfo=$(as_user makepkg --printsrcinfo)
 t_check ".SRCINFO: what makepkg --printsrcinfo gives" "$srcinfo" "$(cat "$work/build/.SRCINFO")"
 
 # Debian's makepkg.conf packs .pkg.tar.gz; Arch's own packs zstd. The
-# build may use every processor.
-as_user MAKEFLAGS="-j$(nproc)" PKGEXT=.pkg.tar.zst makepkg -d --check --noconfirm \
-    >"$work/makepkg.log" 2>&1
+# build may use every processor. Arch has no dpkg, which the suite must
+# not need to find its tools: here dpkg and dpkg-query are not found.
+mkdir "$work/no-dpkg"
+for command in dpkg dpkg-query; do
+    printf '#!/bin/sh\necho "$0: command not found" >&2\nexit 127\n' >"$work/no-dpkg/$command"
+    chmod 755 "$work/no-dpkg/$command"
+done
+as_user PATH="$work/no-dpkg:/usr/bin:/bin" MAKEFLAGS="-j$(nproc)" PKGEXT=.pkg.tar.zst \
+    makepkg -d --check --noconfirm >"$work/makepkg.log" 2>&1
 status=$?
 t_check "makepkg -d --check as a user: status" 0 "$status"
 [ "$status" = 0 ] || tail -n 60 "$work/makepkg.log"

@@ -4,8 +4,8 @@
 
 # The fake clocks, for the tests that run the program on one; sourced
 # after core.sh.
-#   t_use_exact_clock, t_use_fake_clock, t_at, t_on_test_clock
-#                                  each described below
+#   t_use_exact_clock, t_use_fake_clock, t_faketime_installed, t_at,
+#   t_on_test_clock                each described below
 
 # Sets t_preload, the variable that loads a fake clock into the program,
 # and t_exact_clock_library: for a run on a clock that runs at real speed
@@ -39,12 +39,28 @@ t_use_exact_clock() { # [program-word...]
 # wrapper's. A program built for another processor comes with a fake clock
 # built for it (JOKEMSG_FAKETIME_LIBRARY, tests/fake_clock.cpp).
 t_use_fake_clock() { # [program-word...]
-    t_faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketime\.so\.1$' | sed -n 1p)}
+    t_faketime_library=${JOKEMSG_FAKETIME_LIBRARY:-$(t_faketime_installed)}
     if [ -z "$t_faketime_library" ]; then
         echo "libfaketime is required (apt-get install faketime)"
         exit 1
     fi
     t_use_exact_clock "$@"
+}
+
+# The installed libfaketime: Debian's package says where; elsewhere (Arch,
+# Fedora, a build of one's own) it lies in a faketime folder of the
+# libraries, which has no dpkg to ask.
+t_faketime_installed() {
+    local listed found
+    listed=$(dpkg -L libfaketime 2>/dev/null || true)
+    found=$(grep '/libfaketime\.so\.1$' <<<"$listed" || true)
+    if [ -z "$found" ]; then
+        found=$(compgen -G '/usr/lib/faketime/libfaketime.so.1' ||
+            compgen -G '/usr/lib64/faketime/libfaketime.so.1' ||
+            compgen -G '/usr/local/lib/faketime/libfaketime.so.1' ||
+            compgen -G '/usr/lib/*/faketime/libfaketime.so.1' || true)
+    fi
+    sed -n 1p <<<"$found"
 }
 
 # The clock starts at TIME (faketime's syntax: "@YYYY-MM-DD hh:mm:ss.mmm",
