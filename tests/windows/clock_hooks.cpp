@@ -33,15 +33,22 @@ static bool unwritten()
     return after != nullptr && ++calls > std::strtol(after, nullptr, 10);
 }
 
+// A sleep or wait that returns at once, having slept nothing: a program
+// that asks for one again and again waits busily.
+static void returning_at_once()
+{
+    static int calls = 0;
+    if (++calls == MOST_CALLS_AT_ONCE)
+        test_clock_refuse("a sleep asked for again and again: a busy wait");
+}
+
 // Whether JOKEMSG_AT_ONCE names the call, which then returns at once.
 static bool at_once(const char *call)
 {
-    static int calls = 0;
     const char *named = std::getenv("JOKEMSG_AT_ONCE");
     if (named == nullptr || std::strstr(named, call) == nullptr)
         return false;
-    if (++calls == MOST_CALLS_AT_ONCE)
-        test_clock_refuse("a sleep asked for again and again: a busy wait");
+    returning_at_once();
     return true;
 }
 
@@ -105,6 +112,11 @@ DWORD WINAPI hooked_wait(HANDLE handle, DWORD milliseconds)
 {
     if (handle != GetCurrentProcess())
         test_clock_refuse("a wait on a handle other than the process's");
+    if (std::getenv("JOKEMSG_WAIT_FAILS") != nullptr) {
+        returning_at_once();
+        SetLastError(ERROR_ACCESS_DENIED);
+        return WAIT_FAILED;
+    }
     if (!at_once("wait"))
         test_clock_sleep_for(static_cast<std::int64_t>(milliseconds) * 1000000);
     return WAIT_TIMEOUT;

@@ -17,6 +17,8 @@
 //   JOKEMSG_AT_ONCE=sleep[,wait]  Sleep, and the wait too, return at
 //       once having slept nothing; the 1000th such call ends the program
 //       with status 3, as a busy wait
+//   JOKEMSG_WAIT_FAILS=1  the wait fails at once (WAIT_FAILED, the last
+//       error ERROR_ACCESS_DENIED), and counts toward that 1000th call
 //   JOKEMSG_COUNTER_STILL=1  the performance counter never moves, as one
 //       read on processors whose counters run apart may seem not to
 // windows.h is included here first, as the platform files ask for it, so

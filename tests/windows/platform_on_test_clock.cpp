@@ -3,11 +3,12 @@
 
 // The Windows platform's files unchanged, but for the calls that
 // clock_hooks.h replaces with the test clock's and console_hooks.h with a
-// scripted console's.
+// scripted console's, and the sizes memory_hooks.h hands malloc.
 
 // clang-format off
 #include "clock_hooks.h"
 #include "console_hooks.h"
+#include "memory_hooks.h"
 // NOLINTNEXTLINE(bugprone-suspicious-include)
 #include "platform_windows.cpp"
 // NOLINTNEXTLINE(bugprone-suspicious-include)

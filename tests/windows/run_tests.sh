@@ -313,14 +313,17 @@ pause_case() { # clock row
 
 table_job() { job "$arch: $case_name" table_case; }
 
-# --- What the system may answer the clock and the sleep, played on the
-# test clock (tests/windows/clock_hooks.h): a run of two messages from
-# 12:34:12.345, whose seed 12345 pauses 6 s. A run that completes pauses as
-# any other does, with no busy wait: each sleep reads both clocks twice,
-# so a pause of 6 s makes some 40 readings and sleeps, 80 at most, where a
-# busy wait makes thousands. One that stops has printed the messages
-# before and says why.
+# --- What the system may answer the clock, the sleep and the allocation
+# of the arguments, played on the test clock (tests/windows/clock_hooks.h,
+# memory_hooks.h): a run of two messages from 12:34:12.345, whose seed
+# 12345 pauses 6 s. A run that completes pauses as any other does, with no
+# busy wait: each sleep reads both clocks twice, so a pause of 6 s makes
+# some 40 readings and sleeps, 80 at most, where a busy wait makes
+# thousands. One that stops has printed the messages before and says why,
+# having made no more calls than that either. Wine's msvcrt calls ENOMEM
+# "Cannot allocate memory", where Windows' says "Not enough space".
 # name | the hooks' environment | messages | standard error
+answer_most_calls=80
 answer_cases=$(
     cat <<'CASES'
 Sleep returning at once|JOKEMSG_AT_ONCE=sleep|2|
@@ -329,6 +332,8 @@ the performance counter standing still|JOKEMSG_COUNTER_STILL=1|2|
 the precise clock writing no time|JOKEMSG_CLOCK_UNWRITTEN=0|0|jokemsg: cannot read the clock: the system gave no time
 the coarse clock writing no time|JOKEMSG_CLOCK_UNWRITTEN=0 JOKEMSG_NO_PRECISE_CLOCK=1|0|jokemsg: cannot read the clock: the system gave no time
 the clock writing no time in a pause|JOKEMSG_CLOCK_UNWRITTEN=1|1|jokemsg: cannot read the clock: the system gave no time
+Sleep returning at once, then the wait failing|JOKEMSG_AT_ONCE=sleep JOKEMSG_WAIT_FAILS=1|1|jokemsg: cannot sleep: the system refused to wait
+malloc finding no memory for the arguments|JOKEMSG_NO_MEMORY=1|0|jokemsg: cannot read the arguments: Cannot allocate memory
 CASES
 )
 
@@ -349,7 +354,15 @@ answer_case() { # row
         # The messages of a shorter run are those the longer one began with.
         expected=$("$JOKEMSG_EXPECTED" --seed=12345 --crlf "$messages" && echo .)
         check_bytes "$label" "$dir/out" "${expected%.}" || return
-        t_passed "$label: the first $messages of the messages, then $error"
+        # A run that stops before it reads the clock leaves no log.
+        calls=0
+        [ ! -e "$dir/clock.log" ] || calls=$(clock_calls "$dir/clock.log")
+        if ((calls > answer_most_calls)); then
+            t_failed "$label: $calls clock readings and sleeps: a busy wait"
+            return
+        fi
+        t_passed "$label: the first $messages of the messages, then $error;" \
+            "$calls readings and sleeps"
         return
     fi
     run_ended "$label" 0 || return
@@ -358,7 +371,7 @@ answer_case() { # row
     pause_problems windows "$dir/clock.log" 6 >"$dir/problems"
     problems=$(cat "$dir/problems")
     calls=$(clock_calls "$dir/clock.log")
-    ((calls <= 80)) || problems+="; $calls clock readings and sleeps: a busy wait"
+    ((calls <= answer_most_calls)) || problems+="; $calls clock readings and sleeps: a busy wait"
     if ! grep -qx '12345 6' "$dir/out.seeds"; then
         t_failed "$label: the output is not seed 12345's with CR LF:"
         shows "$dir/out"
