@@ -235,14 +235,24 @@ async function minus_one_case(driver, label) {
 }
 
 // From a static host: the page runs, asks for its own files only, and
-// times its pauses in a worker.
+// times its pauses in a worker. The clock stands still until the first
+// message is out, so that the pause waits: the worker must then have been
+// fetched and have timed it before the second, whatever the machine's
+// speed.
 async function http_case(driver, label, context) {
     const dir = driver.site || context.site;
     const host = await serve(dir);
     try {
-        await driver.load({clock: seed_12345, step: STEP, query: '2', base: host.base});
+        await driver.load({clock: seed_12345, step: 0, query: '2', base: host.base});
+        await wait_for_output(driver, first_messages(seed_12345, 1));
+        // past any pause
+        await driver.evaluate(step => {
+            window.test_clock.ms += step;
+        }, STEP);
         await wait_for_state(driver, 'done');
         check(`${label}: output`, first_messages(seed_12345, 2), (await page_state(driver)).output);
+        const timers = await driver.evaluate(() => [...window.test_clock.timers]);
+        check(`${label}: the pause timed in the worker alone`, ['worker'], timers);
         const own = fs.readdirSync(dir).map(file => '/' + file);
         const asked = host.requests.map(request => request.replace(/\?.*/, ''));
         check(
