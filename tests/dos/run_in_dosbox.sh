@@ -293,9 +293,16 @@ screen_after_start() {
 }
 
 # The milliseconds from the start of the run to an event of
-# run_dosbox_x.js.
+# run_dosbox_x.js, for the log.
 event() {
     sed -n "s/^\\([0-9]*\\) $1\$/\\1/p" "$work/events.txt"
+}
+
+# An event's place among the events, which run_dosbox_x.js notes in the
+# order they came: what came first is judged by that, not by the
+# milliseconds, which two events may share.
+event_order() {
+    name=$1 awk '{ sub(/^[0-9]+ /, "") } $0 == ENVIRON["name"] { print NR; exit }' "$work/events.txt"
 }
 
 # OUT.TXT must be exactly what the core prints with these arguments for a
@@ -452,7 +459,7 @@ check_idle() {
 }
 if [[ -n $idle ]]; then check_idle; fi
 if [[ -n $shell_line ]]; then
-    (($(event "keys typed") < $(event RUN-END))) ||
+    (($(event_order "keys typed") < $(event_order RUN-END))) ||
         give_up "the keys were typed after the program ended"
     t_passed "the keys typed during the run reached the shell," \
         "which wrote \"$shell_line\""
